@@ -1,0 +1,61 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+/** The few JUCE 8 facilities this code relies on, rebuilt for JUCE 7. Everything else uses JUCE directly. */
+namespace vm::compat
+{
+
+/** A pair of tolerances as in JUCE 8: two values are close when their difference is within the absolute
+    tolerance, or within the relative tolerance times the larger magnitude. */
+template <typename T>
+struct Tolerance
+{
+    T absolute = std::numeric_limits<T>::min();
+    T relative = std::numeric_limits<T>::epsilon();
+
+    Tolerance withAbsolute (T a) const noexcept { auto t = *this; t.absolute = a; return t; }
+    Tolerance withRelative (T r) const noexcept { auto t = *this; t.relative = r; return t; }
+};
+
+/** JUCE 8's approximatelyEqual: non-finite values compare exactly, finite ones with the tolerances. */
+template <typename T>
+bool approximatelyEqual (T a, T b, Tolerance<T> tolerance = {}) noexcept
+{
+    if (! (std::isfinite (a) && std::isfinite (b)))
+        return a == b;
+
+    const auto diff = std::abs (a - b);
+    return diff <= tolerance.absolute
+        || diff <= tolerance.relative * std::max (std::abs (a), std::abs (b));
+}
+
+/** JUCE 8's TimedCallback: a timer that calls a function. */
+class TimedCallback final : private juce::Timer
+{
+public:
+    TimedCallback() = default;
+    explicit TimedCallback (std::function<void()> fn) : callback (std::move (fn)) {}
+    ~TimedCallback() override { stopTimer(); }
+
+    std::function<void()> callback;
+
+    using juce::Timer::startTimer;
+    using juce::Timer::startTimerHz;
+    using juce::Timer::stopTimer;
+    using juce::Timer::isTimerRunning;
+    using juce::Timer::getTimerInterval;
+
+private:
+    void timerCallback() override
+    {
+        if (callback)
+            callback();
+    }
+};
+
+} // namespace vm::compat

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "LocalisedStringsManager.h"
+#include "ParameterRandomiser.h"
+#include "PluginGlobalSettings.h"
+#include "PresetLocations.h"
+#include "PresetsManager.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace vm::pluginCore
+{
+
+class PluginEditor;
+
+/** The framework's audio processor base, shared by every product.
+
+    Owns the parameter state and its undo manager, the "Data" and "Settings" trees, the presets manager, a
+    handle on the global settings, the locked parameter list, the editor size, the A/B slots, the
+    latency-matched bypass delay and the randomiser. Product work goes through the virtual hooks below.
+    The audio entry points run on the host's audio thread and take no lock. */
+class PluginProcessor : public juce::AudioProcessor,
+                        public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    using TreeInitialiser = std::function<void (juce::ValueTree&)>;
+
+    PluginProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout,
+                     PresetLocations locations,
+                     TreeInitialiser initData,
+                     TreeInitialiser initSettings);
+    ~PluginProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    void reset() override = 0;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    //==============================================================================
+    virtual void initialise();
+    virtual juce::String getReleaseNotesUrl() const = 0;
+    virtual juce::String getProductPageUrl() const = 0;
+    virtual juce::URL getManualUrl() const { return {}; }
+    virtual void prepareAudio (double sampleRate, int samplesPerBlock) = 0;
+    virtual void handleStateLoadedOnAudioThread() {}
+    virtual int getMaxLatencySamples (const juce::dsp::ProcessSpec& spec) const = 0;
+    virtual void processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
+    virtual int getProductYear() const = 0;
+    virtual juce::String getAboutText() const;
+    virtual juce::String getExtraInfoText() const { return {}; }
+    virtual juce::String getVersionString (bool removeWhitespace) const;
+    virtual bool isBetaVersion() const { return false; }
+    virtual int getBetaNumber() const { return 0; }
+    virtual juce::AudioProcessorEditor* createPluginEditor() = 0;
+    virtual std::unique_ptr<juce::XmlElement> createStateXml (bool full);
+    virtual void loadStateFromXml (const juce::XmlElement& xml, bool full);
+    virtual void onDataTreeLoaded (juce::ValueTree) {}
+    virtual void onSettingsTreeLoaded (juce::ValueTree) {}
+
+    //==============================================================================
+    /** The plug-in name without spaces, underscores, dashes and colons: the root tag of every state XML. */
+    juce::String getNameWithoutSeparators() const;
+
+    static juce::String getMakerName() { return "Velmor"; }
+
+    void resetABStates();
+
+    double getSampleRateAtomic() const noexcept { return sampleRate.load(); }
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState parameters;
+    juce::ValueTree dataTree { "Data" };
+    juce::ValueTree settingsTree { "Settings" };
+    std::unique_ptr<ParameterRandomiser> randomiser;
+    LocalisedStringsManager localisedStringsManager;
+
+protected:
+    std::atomic<double> sampleRate { 0.0 };
+
+public:
+    PluginGlobalSettings globalSettings;
+    juce::UndoManager undoManager;
+    PresetsManager presetsManager;
+    int editorWidth = -1, editorHeight = -1;
+    juce::StringArray lockedParameterIds;
+
+protected:
+    std::atomic<bool> stateLoaded { false };
+    int bypassDelayCapacity = 0;
+    std::unique_ptr<juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None>> bypassDelayLine;
+    std::atomic<bool> loadingState { false };
+    juce::MemoryBlock abStateA, abStateB;
+
+public:
+    bool isABStateA = true;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
+};
+
+} // namespace vm::pluginCore
