@@ -58,4 +58,32 @@ private:
     }
 };
 
+/** JUCE 8 builds fonts from FontOptions; JUCE 7 has none. A font made from a typeface keeps that typeface
+    through every height change, so handing out copies with their own heights never touches the original. */
+inline juce::Font fontFromTypeface (juce::Typeface::Ptr typeface, float height = 14.0f)
+{
+    if (typeface == nullptr)
+        return juce::Font (height, juce::Font::plain);
+
+    return juce::Font (typeface).withHeight (height);
+}
+
+/** A font read from embedded font data (TrueType or OpenType); the default typeface when the data does not load. */
+inline juce::Font fontFromData (const void* data, size_t numBytes, float height = 14.0f)
+{
+    return fontFromTypeface (juce::Typeface::createSystemTypefaceFor (data, numBytes), height);
+}
+
+/** A plain font of the default typeface: JUCE 8's FontOptions with an empty name, the given height, plain style. */
+inline juce::Font defaultFont (float height = 14.0f)
+{
+    return juce::Font (height, juce::Font::plain);
+}
+
+/** JUCE 8's GlyphArrangement::getStringWidth: the width of a one-line text laid out in the font. */
+inline float getStringWidth (const juce::Font& font, const juce::String& text)
+{
+    return font.getStringWidthFloat (text);
+}
+
 } // namespace vm::compat

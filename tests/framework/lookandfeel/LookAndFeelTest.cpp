@@ -1,0 +1,277 @@
+#include "framework/lookandfeel/LookAndFeel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using vm::pluginCore::LookAndFeel;
+
+struct ColourCase
+{
+    int id;
+    juce::uint32 argb;
+};
+
+TEST (LookAndFeel, SetsTheFrameworkColourDefaults)
+{
+    LookAndFeel lf;
+
+    const ColourCase cases[] = {
+        { 0xC89320, 0xff111111 },  { 0xC89321, 0xffeeeeee },  { 0xCEF0210, 0xffd3d3d3 }, { 0xCEF14A0, 0xff000000 },
+        { 0xCBDEF31, 0xff0c0c0c }, { 0xCBDEF32, 0xffeeeeee }, { 0xC32AADA, 0xff111111 }, { 0xC32AADB, 0xffaaaaaa },
+        { 0xC32AADC, 0xfff2f2f2 }, { 0xC32AADD, 0xfff08080 }, { 0x1004011, 0x00000000 }, { 0x1004012, 0x00000000 },
+        { 0xC324433, 0xff111111 }, { 0xC321192, 0xff111111 }, { 0xC19910, 0xff111111 },  { 0x1320100, 0xff555555 },
+        { 0x1320101, 0xff555555 }, { 0x1320102, 0xff555555 }, { 0x1320103, 0xffffffff }, { 0x1320104, 0xffd3d3d3 },
+        { 0x1320105, 0xffdfdfdf },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String::toHexString (c.id).toStdString());
+        EXPECT_TRUE (lf.isColourSpecified (c.id));
+        EXPECT_EQ (lf.findColour (c.id).getARGB(), c.argb);
+    }
+
+    // Everything else keeps the V4 default scheme.
+    juce::LookAndFeel_V4 v4;
+    for (const auto id : { (int) juce::Label::textColourId, (int) juce::TextButton::buttonColourId,
+                           (int) juce::ScrollBar::thumbColourId, (int) juce::PopupMenu::backgroundColourId })
+        EXPECT_EQ (lf.findColour (id), v4.findColour (id));
+}
+
+TEST (LookAndFeel, ComponentsReadTheirOwnColourBeforeTheLookAndFeels)
+{
+    LookAndFeel lf;
+    juce::Component parent, child;
+    parent.setLookAndFeel (&lf);
+    parent.addChildComponent (child);
+
+    EXPECT_EQ (child.findColour (LookAndFeel::headerBackgroundColourId).getARGB(), 0xff111111u);
+
+    child.setColour (LookAndFeel::headerBackgroundColourId, juce::Colour (0xff123456));
+    EXPECT_EQ (child.findColour (LookAndFeel::headerBackgroundColourId).getARGB(), 0xff123456u);
+    EXPECT_EQ (parent.findColour (LookAndFeel::headerBackgroundColourId).getARGB(), 0xff111111u);
+
+    child.removeColour (LookAndFeel::headerBackgroundColourId);
+    EXPECT_EQ (child.findColour (LookAndFeel::headerBackgroundColourId).getARGB(), 0xff111111u);
+    parent.setLookAndFeel (nullptr);
+}
+
+TEST (LookAndFeel, LoadsTheEmbeddedTypefaces)
+{
+    LookAndFeel lf;
+
+    EXPECT_EQ (lf.barlowRegular.getTypefaceName(), "Barlow");
+    EXPECT_EQ (lf.barlowSemiBold.getTypefaceName(), "Barlow");
+    EXPECT_EQ (lf.barlowBold.getTypefaceName(), "Barlow");
+    EXPECT_EQ (lf.barlowMonoMedium.getTypefaceName(), "Azeret Mono");
+    EXPECT_EQ (lf.barlowSemiBold.getTypefaceStyle(), "SemiBold");
+    EXPECT_EQ (lf.barlowBold.getTypefaceStyle(), "Bold");
+
+    EXPECT_EQ (lf.regularFont.getTypefacePtr(), lf.barlowRegular.getTypefacePtr());
+    EXPECT_EQ (lf.boldFont.getTypefacePtr(), lf.barlowSemiBold.getTypefacePtr());
+    EXPECT_EQ (lf.getPopupMenuFont().getTypefacePtr(), lf.barlowRegular.getTypefacePtr());
+    EXPECT_FLOAT_EQ (lf.valueFont.getHeight(), 14.0f);
+
+    // A real typeface draws glyphs: "W" is wider than "i".
+    EXPECT_GT (lf.regularFont.getStringWidthFloat ("W"), lf.regularFont.getStringWidthFloat ("i"));
+}
+
+TEST (LookAndFeel, FontsAreSharedByAllLookAndFeelsAndReleasedWithTheLast)
+{
+    using Fonts = juce::SharedResourcePointer<LookAndFeel::VmFonts>;
+
+    {
+        auto first = std::make_unique<LookAndFeel>();
+        auto second = std::make_unique<LookAndFeel>();
+        EXPECT_EQ (&first->fonts.get(), &second->fonts.get());
+        EXPECT_EQ (first->regularFont.getTypefacePtr(), second->regularFont.getTypefacePtr());
+        EXPECT_EQ (first->fonts.getReferenceCount(), 2);
+
+        first.reset();
+        EXPECT_EQ (second->fonts.getReferenceCount(), 1);
+    }
+
+    // Both holders are gone, so the next holder builds a fresh set.
+    Fonts probe;
+    EXPECT_EQ (probe.getReferenceCount(), 1);
+    LookAndFeel third;
+    EXPECT_EQ (third.fonts.getReferenceCount(), 2);
+    EXPECT_EQ (&third.fonts.get(), &probe.get());
+    EXPECT_NE (third.barlowBold.getTypefacePtr().get(), nullptr);
+}
+
+//==============================================================================
+TEST (LookAndFeel, LabelFontFollowsItsSliderAndProperties)
+{
+    LookAndFeel lf;
+
+    juce::Slider rotary (juce::Slider::RotaryHorizontalDrag, juce::Slider::NoTextBox);
+    juce::Label inRotary;
+    rotary.addAndMakeVisible (inRotary);
+    inRotary.setSize (60, 20);
+    EXPECT_FLOAT_EQ (lf.getLabelFont (inRotary).getHeight(), 18.0f);
+
+    inRotary.getProperties().set ("fontScale", 0.5);
+    EXPECT_FLOAT_EQ (lf.getLabelFont (inRotary).getHeight(), 10.0f);
+
+    juce::Slider vertical (juce::Slider::LinearVertical, juce::Slider::NoTextBox);
+    juce::Label inVertical;
+    vertical.addAndMakeVisible (inVertical);
+    inVertical.setSize (30, 100);
+    inVertical.getProperties().set ("vertical", true);
+    EXPECT_FLOAT_EQ (lf.getLabelFont (inVertical).getHeight(), 18.0f);
+    inVertical.getProperties().remove ("vertical");
+    EXPECT_FLOAT_EQ (lf.getLabelFont (inVertical).getHeight(), 60.0f);
+
+    juce::Label plain;
+    plain.setSize (100, 25);
+    EXPECT_FLOAT_EQ (lf.getLabelFont (plain).getHeight(), 20.0f);
+    EXPECT_EQ (lf.getLabelFont (plain).getTypefacePtr(), lf.regularFont.getTypefacePtr());
+
+    plain.getProperties().set ("bold", true);
+    EXPECT_EQ (lf.getLabelFont (plain).getTypefacePtr(), lf.boldFont.getTypefacePtr());
+
+    // The font keeps heights inside its own limits.
+    plain.setSize (100, 0);
+    EXPECT_FLOAT_EQ (lf.getLabelFont (plain).getHeight(), 0.1f);
+
+    // The shared fonts themselves are never resized.
+    EXPECT_FLOAT_EQ (lf.fonts->barlowRegular.getHeight(), 14.0f);
+    EXPECT_EQ (lf.getLabelBorderSize (plain), juce::BorderSize<int>());
+}
+
+TEST (LookAndFeel, TextButtonFontFitsItsButton)
+{
+    LookAndFeel lf;
+
+    juce::TextButton fits ("OK");
+    fits.setSize (300, 40);
+    EXPECT_FLOAT_EQ (lf.getTextButtonFont (fits, 40).getHeight(), 28.0f);
+
+    // A long text in a narrow button shrinks below the 0.7 cap: 0.9 x the height that fits the width.
+    juce::TextButton narrow ("A rather long button text");
+    narrow.setSize (60, 40);
+    const auto fit = vm::pluginCore::getFontHeightToFitWidth (lf.regularFont, 60, 40, narrow.getButtonText());
+    EXPECT_LT (fit, 40);
+    EXPECT_FLOAT_EQ (lf.getTextButtonFont (narrow, 40).getHeight(), (float) fit * 0.9f);
+    EXPECT_LE (lf.regularFont.withHeight ((float) fit).getStringWidthFloat (narrow.getButtonText()), 60.5f);
+}
+
+TEST (LookAndFeel, FontHeightToFitWidthScalesDownOnlyWhenTooWide)
+{
+    LookAndFeel lf;
+    const auto width = (int) std::ceil (lf.regularFont.withHeight (20.0f).getStringWidthFloat ("Preset"));
+
+    EXPECT_EQ (vm::pluginCore::getFontHeightToFitWidth (lf.regularFont, width, 20, "Preset"), 20);
+    EXPECT_EQ (vm::pluginCore::getFontHeightToFitWidth (lf.regularFont, width + 50, 20, "Preset"), 20);
+    EXPECT_EQ (vm::pluginCore::getFontHeightToFitWidth (lf.regularFont, width / 2, 20, "Preset"),
+               (int) ((float) (width / 2) / (float) width * 20.0f));
+    EXPECT_EQ (vm::pluginCore::getFontHeightToFitWidth (lf.regularFont, 0, 20, "Preset"), 0);
+}
+
+//==============================================================================
+TEST (LookAndFeel, ConfirmDialogCentresItsButtonsUnderTheMessage)
+{
+    LookAndFeel lf;
+    juce::Component dialog;
+    dialog.setLookAndFeel (&lf);
+    juce::Label message;
+    juce::TextButton cancel ("Cancel"), confirm ("Import");
+    for (auto* c : std::initializer_list<juce::Component*> { &message, &cancel, &confirm })
+        dialog.addAndMakeVisible (c);
+
+    cancel.setBounds (0, 0, 200, 50);
+    confirm.setBounds (0, 0, 200, 50);
+    dialog.setSize (500, 200);
+
+    // m = 10, d = 480, label height (190 / 3) = 63, button height 50, gap (int) 32.16 = 32, top 2 x 63 - 25.
+    const auto cancelWidth = lf.getTextButtonWidthToFitText (cancel, 50);
+    const auto confirmWidth = lf.getTextButtonWidthToFitText (confirm, 50);
+    lf.layoutConfirmDialog (dialog, message, cancel, confirm);
+
+    EXPECT_EQ (message.getBounds(), juce::Rectangle<int> (10, 10, 480, 63));
+    EXPECT_FLOAT_EQ (message.getFont().getHeight(), 37.5f);
+    EXPECT_EQ (message.getFont().getTypefacePtr(), lf.regularFont.getTypefacePtr());
+
+    const auto cancelX = 240 - juce::roundToInt ((float) (cancelWidth + confirmWidth + 32) * 0.5f);
+    EXPECT_EQ (cancel.getBounds(), juce::Rectangle<int> (cancelX, 101, cancelWidth, 50));
+    EXPECT_EQ (confirm.getBounds(), juce::Rectangle<int> (cancelX + cancelWidth + 32, 101, confirmWidth, 50));
+    EXPECT_GT (cancelWidth, 50);
+
+    // A tiny dialog places everything without negative sizes.
+    dialog.setSize (0, 0);
+    lf.layoutConfirmDialog (dialog, message, cancel, confirm);
+    EXPECT_EQ (message.getBounds(), juce::Rectangle<int>());
+    EXPECT_EQ (cancel.getHeight(), 0);
+    dialog.setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+TEST (LookAndFeel, ScrollbarCoveringItsWholeRangeDrawsNothing)
+{
+    LookAndFeel lf;
+    juce::ScrollBar bar (true);
+    bar.setLookAndFeel (&lf);
+    bar.setColour (juce::ScrollBar::thumbColourId, juce::Colours::white);
+    bar.setRangeLimits (0.0, 100.0);
+    bar.setCurrentRange (0.0, 100.0);
+
+    juce::Image image (juce::Image::ARGB, 20, 100, true);
+    {
+        juce::Graphics g (image);
+        lf.drawScrollbar (g, bar, 0, 0, 20, 100, true, 0, 100, false, false);
+    }
+    EXPECT_EQ (image.getPixelAt (10, 50).getAlpha(), 0);
+
+    bar.setCurrentRange (0.0, 50.0);
+    {
+        juce::Graphics g (image);
+        lf.drawScrollbar (g, bar, 0, 0, 20, 100, true, 10, 40, false, false);
+    }
+    EXPECT_EQ (image.getPixelAt (10, 30).getARGB(), 0xffffffffu);
+    EXPECT_EQ (image.getPixelAt (10, 5).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (10, 60).getAlpha(), 0);
+    bar.setLookAndFeel (nullptr);
+}
+
+TEST (LookAndFeel, LabelDrawsItsTextDimmedWhenDisabled)
+{
+    LookAndFeel lf;
+    juce::Label label ({}, "MMMM");
+    label.setLookAndFeel (&lf);
+    label.setColour (juce::Label::textColourId, juce::Colours::white);
+    label.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+    label.setSize (80, 30);
+
+    const auto brightest = [&]
+    {
+        juce::Image image (juce::Image::ARGB, 80, 30, true);
+        {
+            juce::Graphics g (image);
+            lf.drawLabel (g, label);
+        }
+        int maxAlpha = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 80; ++x)
+                maxAlpha = juce::jmax (maxAlpha, (int) image.getPixelAt (x, y).getAlpha());
+        return maxAlpha;
+    };
+
+    EXPECT_EQ (brightest(), 255);
+    label.setEnabled (false);
+    EXPECT_NEAR (brightest(), 102, 2);
+    label.setLookAndFeel (nullptr);
+}
+
+TEST (LookAndFeel, CaretIsOnePixelWide)
+{
+    LookAndFeel lf;
+    juce::TextEditor editor;
+    std::unique_ptr<juce::CaretComponent> caret (lf.createCaretComponent (&editor));
+    caret->setCaretPosition ({ 5, 6, 7, 20 });
+    EXPECT_EQ (caret->getBounds(), juce::Rectangle<int> (5, 6, 1, 20));
+}
+} // namespace
