@@ -1,0 +1,85 @@
+#include "RandomLFO.h"
+
+#include "framework/compat/JuceCompat.h"
+
+#include <cmath>
+
+namespace vm::Brolt2
+{
+
+RandomLFO::RandomLFO()
+{
+    generatorB.setSeedRandomly();
+}
+
+void RandomLFO::setSampleRate (float newSampleRate)
+{
+    if (! (newSampleRate > 0.0f) || ! std::isfinite (newSampleRate))
+        return;
+
+    sampleRate = newSampleRate;
+    reciprocalRate = 1.0f / newSampleRate;
+}
+
+void RandomLFO::setFrequency (float hz)
+{
+    if (vm::compat::approximatelyEqual (hz, frequency))
+        return;
+
+    frequency = hz;
+    period = (std::isfinite (hz) && hz > 0.0f) ? 1.0f / hz : 0.0f;
+}
+
+void RandomLFO::setCorrelation (float x)
+{
+    if (vm::compat::approximatelyEqual (x, correlation))
+        return;
+
+    correlation = x;
+    weightA = 1.0f - x;
+    weightB = std::sqrt (juce::jmax (1.0f - (1.0f - x) * (1.0f - x), 0.0f));
+}
+
+void RandomLFO::setOffset (float cycles)
+{
+    offset = wrapCycle (cycles);
+}
+
+void RandomLFO::setPhase (float cycles)
+{
+    phase = wrapCycle (cycles);
+}
+
+float RandomLFO::wrapCycle (float cycles) noexcept
+{
+    if (! std::isfinite (cycles))
+        return 0.0f;
+
+    const auto wrapped = cycles - std::floor (cycles);
+    return wrapped < 1.0f ? wrapped : 0.0f;
+}
+
+float RandomLFO::getNextSample() noexcept
+{
+    if (sampleRate <= 0.0f)
+        return 0.0f;
+
+    if (frequency > 0.0f && period > 0.0f)
+    {
+        const auto c = phase;
+        const auto b = wrapCycle (frequency * reciprocalRate + c);
+        phase = b;
+
+        if (c > b)
+            currentA = 2.0f * generatorA.nextFloat() - 1.0f;
+
+        const auto passedOffset = c <= b ? (c < offset && offset <= b)
+                                         : (c < offset || b >= offset);
+        if (passedOffset)
+            current = (2.0f * generatorB.nextFloat() - 1.0f) * weightB + currentA * weightA;
+    }
+
+    return juce::jlimit (0.0f, 1.0f, (current + 1.0f) * 0.5f);
+}
+
+} // namespace vm::Brolt2
