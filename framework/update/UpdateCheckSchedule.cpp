@@ -1,0 +1,57 @@
+#include "UpdateCheckSchedule.h"
+
+#include <limits>
+
+namespace vm::pluginCore
+{
+
+namespace
+{
+const juce::Identifier checkForUpdatesId { "checkForUpdates" };
+const juce::Identifier lastVersionCheckId { "lastVersionCheck" };
+const juce::Identifier lastChangeLogTimeId { "lastChangeLogTime" };
+
+/** Settings come back from the file as text: read decimal digits, 0 when there are none. */
+juce::int64 readTime (const juce::ValueTree& tree, const juce::Identifier& id)
+{
+    const auto digits = tree.getProperty (id, juce::String()).toString().trim()
+                            .initialSectionContainingOnly ("0123456789");
+    return digits.length() <= 18 ? digits.getLargeIntValue() : 0; // more digits would not fit
+}
+} // namespace
+
+UpdateCheckSchedule::UpdateCheckSchedule (juce::ValueTree globalSettingsTree)
+    : settings (std::move (globalSettingsTree)),
+      checkForUpdates (settings.getProperty (checkForUpdatesId, "1").toString() == "1"),
+      lastVersionCheck (readTime (settings, lastVersionCheckId)),
+      lastChangeLogTime (readTime (settings, lastChangeLogTimeId))
+{
+}
+
+bool UpdateCheckSchedule::isCheckDue (juce::int64 nowMs) const
+{
+    return checkForUpdates && nowMs - lastVersionCheck >= checkIntervalMs;
+}
+
+bool UpdateCheckSchedule::shouldFetchChangeLog (bool newVersionAvailable, juce::int64 releaseDateMs,
+                                                juce::int64 nowMs) const
+{
+    if (! newVersionAvailable)
+        return false;
+
+    const bool releasedWithinADay = releaseDateMs < std::numeric_limits<juce::int64>::max() - checkIntervalMs
+                                 && nowMs < releaseDateMs + checkIntervalMs;
+    return releasedWithinADay || lastChangeLogTime + changeLogIntervalMs < nowMs;
+}
+
+void UpdateCheckSchedule::recordVersionCheck (juce::int64 nowMs)
+{
+    settings.setProperty (lastVersionCheckId, juce::String (nowMs), nullptr);
+}
+
+void UpdateCheckSchedule::recordChangeLogShown (juce::int64 nowMs)
+{
+    settings.setProperty (lastChangeLogTimeId, juce::String (nowMs), nullptr);
+}
+
+} // namespace vm::pluginCore
