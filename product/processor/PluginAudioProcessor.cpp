@@ -1,5 +1,11 @@
 #include "PluginAudioProcessor.h"
 
+#include "framework/compat/JuceCompat.h"
+#include "product/engine/ParameterReads.h"
+#include "product/engine/SanitizeOutput.h"
+
+#include <cmath>
+
 namespace vm::Brolt2
 {
 
@@ -121,40 +127,250 @@ juce::AudioProcessorEditor* PluginAudioProcessor::createPluginEditor()
 }
 
 //==============================================================================
-void PluginAudioProcessor::prepareAudio (double, int)
+bool PluginAudioProcessor::isLfoSynced (bool lfoB) const noexcept
 {
-    setLatencySamples (baseLatency);
+    return ParameterReads::isOn (lfoB ? lfo1.syncOrFree : lfo0.syncOrFree);
+}
+
+void PluginAudioProcessor::ensureWorkBuffers (int numSamples)
+{
+    for (auto* b : { &dryCopy, &lfoBufferA, &lfoBufferB })
+        if (b->getNumChannels() != 2 || b->getNumSamples() != numSamples)
+            b->setSize (2, numSamples, false, false, true);
+}
+
+float PluginAudioProcessor::getEngineLatency() const noexcept
+{
+    return distortionEngine.getLatencyInSamples() + (float) compressorLatency;
+}
+
+void PluginAudioProcessor::updateLatency()
+{
+    const auto latency = getEngineLatency();
+    dryDelay.setDelay ((int) std::nearbyint (latency)); // ties to even
+    setLatencySamples ((int) std::ceil (latency));
+}
+
+float PluginAudioProcessor::levelFromDecibels (const juce::AudioParameterFloat* level,
+                                               const juce::AudioParameterBool* enabled) const noexcept
+{
+    const auto db = ParameterReads::readFloat (level, gainFloorDb);
+    return ParameterReads::isOn (enabled) && db > gainFloorDb ? std::pow (10.0f, db / 20.0f) : 0.0f;
+}
+
+void PluginAudioProcessor::pushFilterParameters()
+{
+    using namespace ParameterReads;
+
+    const auto enabled = isOn (filterEnabled);
+    const auto atInput = readIndex (filterPosition) == 0;
+    const auto cutoff = readFloat (filterFreq, 1000.0f);
+    const auto resonance = readPercent (filterRes);
+    const auto type = readIndex (filterType);
+
+    inputFilterSection.active.exchange (enabled && atInput);
+    outputFilterSection.active.exchange (enabled && ! atInput);
+
+    for (auto* section : { &inputFilterSection, &outputFilterSection })
+    {
+        section->cutoff.exchange (cutoff);
+        section->resonance.exchange (resonance);
+        section->type.exchange (type);
+    }
+}
+
+void PluginAudioProcessor::readHostPosition (int numSamples)
+{
+    auto* head = getPlayHead();
+    if (head == nullptr)
+        return;
+
+    const auto position = head->getPosition();
+    hostPosition = position.hasValue() ? *position : juce::AudioPlayHead::PositionInfo {};
+
+    if (! (isLfoSynced (false) || isLfoSynced (true)) || ! hostPosition.getIsPlaying())
+        return;
+
+    if (const auto time = hostPosition.getTimeInSamples())
+    {
+        const auto jump = *time - lastSamplePosition;
+        lastSamplePosition = *time;
+
+        if (jump > 2 * (juce::int64) numSamples || jump < -2 * (juce::int64) numSamples)
+            lfoResyncCount.fetch_add (1);
+    }
+}
+
+//==============================================================================
+void PluginAudioProcessor::prepareAudio (double newSampleRate, int samplesPerBlock)
+{
+    using namespace ParameterReads;
+
+    // Host tempo and time signature for the synced LFOs: tempoSyncA/B.updateFromHost, once they land.
+
+    const auto fs = juce::jmax (newSampleRate, 1.0);
+    samplesPerBlock = juce::jmax (1, samplesPerBlock);
+    ensureWorkBuffers (samplesPerBlock);
+
+    const auto rateChanged = ! vm::compat::approximatelyEqual (engineSampleRate, fs);
+    const auto blockChanged = samplesPerBlock != engineBlockSize;
+    engineSampleRate = fs;
+    engineBlockSize = samplesPerBlock;
+
+    if (rateChanged)
+    {
+        const auto t = std::tan (3141.5928f / (float) fs);
+        auto coefficients = new juce::dsp::IIR::Coefficients<float> (t, t, t + 1.0f, t - 1.0f);
+
+        for (auto& lfo : lfoSmoothingFilters)
+            for (auto& filter : lfo)
+                filter.coefficients = coefficients;
+    }
+
+    if (rateChanged || blockChanged)
+    {
+        pushFilterParameters();
+        inputFilterSection.prepare (fs, samplesPerBlock);
+        outputFilterSection.prepare (fs, samplesPerBlock);
+
+        compressor.prepare (fs, samplesPerBlock, getTotalNumOutputChannels());
+        compressor.setPhat (isOn (compPhat));
+        compressor.setAmount (readPercent (compAmount), true);
+        compressor.setEnabled (isOn (compEnabled));
+    }
+
+    for (auto& lfo : lfoSmoothingFilters)
+        for (auto& filter : lfo)
+            filter.reset();
+
+    distortionEngine.prepare (fs, samplesPerBlock);
+
+    // lfoA.prepare ((float) fs) and lfoB.prepare ((float) fs), once the LFOs land.
+
+    const auto rampSteps = (int) std::floor (0.01 * fs);
+
+    lfoDepthA.setTargetValue (readPercent (lfo0.depth));
+    lfoDepthA.reset (rampSteps);
+    lfoDepthB.setTargetValue (readPercent (lfo1.depth));
+    lfoDepthB.reset (rampSteps);
+
     reset();
+
+    dryGain.reset (rampSteps);
+    dryGain.setCurrentAndTargetValue (levelFromDecibels (dry, dryEnabled));
+    wetGain.reset (rampSteps);
+    wetGain.setCurrentAndTargetValue (levelFromDecibels (wet, wetEnabled));
+
+    dryDelay.prepare (dryDelayCapacity);
+    updateLatency();
 }
 
 void PluginAudioProcessor::reset()
 {
-    for (auto& channel : passThroughDelay)
-        channel.fill (0.0f);
+    distortionEngine.reset();
+
+    for (auto& lfo : lfoSmoothingFilters)
+        for (auto& filter : lfo)
+            filter.reset();
+
+    inputFilterSection.reset();
+    outputFilterSection.reset();
+    compressor.reset();
+    dryDelay.reset();
+    hostPosition = {};
+    lastSamplePosition = 0;
 }
 
 void PluginAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    using namespace ParameterReads;
+
+    // 1. Latency of the oversampler chosen so far; a new choice is matched from the next block.
+    updateLatency();
+
+    const auto n = buffer.getNumSamples();
+    if (n < 1)
+        return;
+
+    ensureWorkBuffers (n);
+
+    // One NaN or infinite input sample would leave the filter, DC-blocker and compressor states
+    // non-finite until the next reset; such samples enter as silence.
+    replaceNonFiniteSamples (buffer, n);
+
+    // A mono input is heard on both outputs.
     const auto numInputs = getTotalNumInputChannels();
-    const auto numSamples = buffer.getNumSamples();
+    if (numInputs >= 1)
+        for (int ch = numInputs; ch < juce::jmin (buffer.getNumChannels(), getTotalNumOutputChannels()); ++ch)
+            buffer.copyFrom (ch, 0, buffer, 0, 0, n);
 
-    // A mono input feeds both outputs.
-    if (numInputs == 1 && buffer.getNumChannels() > 1)
-        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+    readHostPosition (n);
 
-    for (int ch = 0; ch < juce::jmin (2, buffer.getNumChannels()); ++ch)
-    {
-        auto* data = buffer.getWritePointer (ch);
-        auto& delay = passThroughDelay[(size_t) ch];
+    dryCopy.makeCopyOf (buffer, true);
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto in = data[i];
-            data[i] = delay[0];
-            delay[0] = delay[1];
-            delay[1] = in;
-        }
-    }
+    // 2. LFOs. Until the LFOs land their buffers hold 0:
+    //    renderLfo (lfoA, tempoSyncA, lfoBufferA, lfoSmoothingFilters[0], lfo0.*) and the same for B.
+    lfoBufferA.clear();
+    lfoDepthA.setTargetValue (readPercent (lfo0.depth));
+    lfoDepthA.applyGain (lfoBufferA, n);
+
+    lfoBufferB.clear();
+    lfoDepthB.setTargetValue (readPercent (lfo1.depth));
+    lfoDepthB.applyGain (lfoBufferB, n);
+
+    // 3. Input filter section.
+    pushFilterParameters();
+    inputFilterSection.process (buffer,
+                                isOn (filterFreqModSource) ? lfoBufferB : lfoBufferA,
+                                isOn (filterResModSource) ? lfoBufferB : lfoBufferA,
+                                readPercent (filterFreqModDepth), readPercent (filterResModDepth));
+
+    // 4. Distortion engine: drive (oversampled when chosen), crush, downsample.
+    DistortionEngine::Settings settings;
+    settings.drive = readPercent (drive);
+    settings.character = juce::jlimit (0.0f, 1.0f, readPercent (driveCharacter));
+    settings.driveModDepth = readPercent (driveModDepth);
+    settings.ditherAmount = juce::jlimit (0.0f, 1.0f, readPercent (crushDitherAmount));
+    settings.sharedDither = ! isOn (crushDitherDualMode);
+    settings.crush = readPercent (crush);
+    settings.crushModDepth = readPercent (crushModDepth);
+    settings.downsample = readPercent (downsamp);
+    settings.downsampleModDepth = readPercent (downsampModDepth);
+    settings.jitter = readPercent (downsampJitter);
+    settings.sharedJitter = ! isOn (downsampJitterDualMode);
+    distortionEngine.setSettings (settings);
+
+    distortionEngine.setOversamplingChoice (readIndex (oversampling));
+
+    distortionEngine.process (buffer, n,
+                              isOn (driveModSource) ? lfoBufferB : lfoBufferA,
+                              isOn (crushModSource) ? lfoBufferB : lfoBufferA,
+                              isOn (downsampModSource) ? lfoBufferB : lfoBufferA);
+
+    // 5. Output filter section.
+    outputFilterSection.process (buffer,
+                                 isOn (filterFreqModSource) ? lfoBufferB : lfoBufferA,
+                                 isOn (filterResModSource) ? lfoBufferB : lfoBufferA,
+                                 readPercent (filterFreqModDepth), readPercent (filterResModDepth));
+
+    // 6. Compressor (a fixed 2-sample delay whatever its state).
+    compressor.setEnabled (isOn (compEnabled));
+    compressor.setPhat (isOn (compPhat));
+    compressor.setAmount (readPercent (compAmount), false);
+    compressor.process (buffer);
+
+    // 7. Levels, and the dry copy delayed by the latency.
+    dryGain.setTargetValue (levelFromDecibels (dry, dryEnabled));
+    wetGain.setTargetValue (levelFromDecibels (wet, wetEnabled));
+    dryGain.applyGain (dryCopy, n);
+    wetGain.applyGain (buffer, n);
+
+    dryDelay.process (dryCopy);
+    for (int ch = 0; ch < juce::jmin (buffer.getNumChannels(), dryCopy.getNumChannels()); ++ch)
+        buffer.addFrom (ch, 0, dryCopy, ch, 0, n);
+
+    // 8. Nothing leaves non-finite or beyond -4..4.
+    sanitizeOutput (buffer, n);
 }
 
 } // namespace vm::Brolt2

@@ -2,8 +2,11 @@
 
 #include "Brolt2Params.h"
 #include "framework/processor/PluginProcessor.h"
+#include "product/engine/DistortionEngine.h"
+#include "product/engine/SimpleDelayLine.h"
 
 #include <array>
+#include <atomic>
 
 namespace vm::Brolt2
 {
@@ -41,6 +44,60 @@ public:
 
     void configureParameterRandomiser();
 
+    //==============================================================================
+    /** How many times the host position jumped while an LFO was synced (editor, message thread). */
+    int getLfoResyncCount() const noexcept { return lfoResyncCount.load(); }
+
+    /** True when LFO B's (lfoB) or LFO A's sync switch is on; false when that parameter is missing. */
+    bool isLfoSynced (bool lfoB) const noexcept;
+
+    /** Gives the dry copy and both LFO buffers 2 channels of numSamples, keeping their allocation. */
+    void ensureWorkBuffers (int numSamples);
+
+    /** The engine's latency in samples: the oversampler's plus the compressor stage's 2. */
+    float getEngineLatency() const noexcept;
+
+private:
+    //==============================================================================
+    /** Stand-in for the resonant filter section until it lands: same settings, passes audio unchanged. */
+    struct FilterSectionStandIn
+    {
+        void prepare (double, int) {}
+        void reset() noexcept {}
+        void process (juce::AudioBuffer<float>&, const juce::AudioBuffer<float>&, const juce::AudioBuffer<float>&, float, float) noexcept {}
+
+        std::atomic<float> resonance { 0.0f }, cutoff { 1000.0f };
+        std::atomic<bool> active { true };
+        std::atomic<int> type { 2 };
+    };
+
+    /** Stand-in for the compressor until it lands: its fixed 2-sample delay, nothing else. */
+    struct CompressorStandIn
+    {
+        void prepare (double, int, int)  { delay.prepare (256); delay.setDelay (2); }
+        void reset() noexcept            { delay.reset(); }
+        void setEnabled (bool) noexcept  {}
+        void setPhat (bool) noexcept     {}
+        void setAmount (float, bool) noexcept {}
+        void process (juce::AudioBuffer<float>& buffer) noexcept { delay.process (buffer); }
+
+        SimpleDelayLine::Pair delay;
+    };
+
+    //==============================================================================
+    juce::AudioPlayHead::PositionInfo hostPosition;
+    juce::int64 lastSamplePosition = 0;
+    std::atomic<juce::int32> lfoResyncCount { 0 };
+
+    double engineSampleRate = 0.0;   // the rate of the last prepareAudio (0 before the first)
+    int engineBlockSize = 0;         // the maximum block length of the last prepareAudio
+    juce::AudioBuffer<float> dryCopy, lfoBufferA, lfoBufferB;
+    static constexpr float gainFloorDb = -48.0f;
+    static constexpr int compressorLatency = 2;
+    static constexpr int dryDelayCapacity = 2048;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryGain { 0.0f }, wetGain { 0.0f };
+
+public:
     //==============================================================================
     // Typed parameter pointers, fetched once by id; the audio thread reads them.
     juce::AudioParameterFloat* dry = nullptr;
@@ -87,12 +144,23 @@ public:
     juce::AudioParameterBool* compPhat = nullptr;
     juce::AudioParameterChoice* oversampling = nullptr;
 
+    //==============================================================================
+    // The audio engine's objects, in signal order of construction.
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> lfoDepthA { 1.0f }, lfoDepthB { 1.0f };
+    FilterSectionStandIn inputFilterSection, outputFilterSection;  // FilterSection once it lands
+    DistortionEngine distortionEngine;
+    // StereoComplexLFO lfoA, lfoB: not yet here; their buffers hold 0 until they land.
+    std::array<std::array<juce::dsp::IIR::Filter<float>, 2>, 2> lfoSmoothingFilters; // [LFO A, LFO B][channel]
+    // TempoSync tempoSyncA, tempoSyncB: arrive with the LFOs.
+    CompressorStandIn compressor;                                  // Compressor once it lands
+    SimpleDelayLine::Pair dryDelay;
+
 private:
     void fetchParameterPointers();
-
-    // Stand-in engine: a pure delay of the engine's base latency.
-    static constexpr int baseLatency = 2;
-    std::array<std::array<float, baseLatency>, 2> passThroughDelay {};
+    void pushFilterParameters();
+    void updateLatency();
+    void readHostPosition (int numSamples);
+    float levelFromDecibels (const juce::AudioParameterFloat* level, const juce::AudioParameterBool* enabled) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)
 };

@@ -115,6 +115,62 @@ INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, HostBundleDelay, ::testing::Values (
     DelayCase { 48000.0, 1 }, DelayCase { 48000.0, 17 }, DelayCase { 48000.0, 512 }, DelayCase { 48000.0, 4096 },
     DelayCase { 96000.0, 1 }, DelayCase { 96000.0, 17 }, DelayCase { 96000.0, 512 }, DelayCase { 96000.0, 4096 }));
 
+struct OversamplingCase { const char* choice; int latency; double rate; int block; };
+
+class HostBundleOversampling : public ::testing::TestWithParam<OversamplingCase> {};
+
+TEST_P (HostBundleOversampling, ReportsAndMatchesTheLatencyOfEachChoice)
+{
+    const auto c = GetParam();
+    auto instance = loadPrepared (c.rate, c.block);
+    ASSERT_NE (instance, nullptr);
+
+    for (auto* p : ownParameters (*instance))
+    {
+        if (p->getName (64) == "Wet On/Off")
+            p->setValueNotifyingHost (0.0f);
+        if (p->getName (64) == "Dry")
+            p->setValueNotifyingHost (p->getValueForText ("0"));
+        if (p->getName (64) == "Oversampling")
+            p->setValueNotifyingHost (p->getValueForText (c.choice));
+    }
+    pumpMessages();
+
+    const int total = juce::jmax (8 * c.block, 8192);
+    juce::AudioBuffer<float> in (2, total), out (2, total);
+    juce::Random random (4321);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < total; ++i)
+            in.setSample (ch, i, random.nextFloat() - 0.5f);
+
+    // The choice is taken in the first block; the new latency is reported and matched from the next.
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, c.block);
+    for (int start = 0; start < total; start += c.block)
+    {
+        const auto n = juce::jmin (c.block, total - start);
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            view.copyFrom (ch, 0, in, ch, start, n);
+        instance->processBlock (view, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom (ch, start, view, ch, 0, n);
+    }
+    pumpMessages();
+
+    EXPECT_EQ (instance->getLatencySamples(), c.latency) << c.choice;
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = juce::jmax (c.block, 2048); i < total; ++i)
+            ASSERT_EQ (out.getSample (ch, i), in.getSample (ch, i - c.latency)) << c.choice << " channel " << ch << " sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (Choices, HostBundleOversampling, ::testing::Values (
+    OversamplingCase { "off", 2, 44100.0, 512 }, OversamplingCase { "x2", 5, 44100.0, 512 },
+    OversamplingCase { "x4", 7, 44100.0, 512 },  OversamplingCase { "x8", 7, 44100.0, 512 },
+    OversamplingCase { "off", 2, 96000.0, 64 },  OversamplingCase { "x2", 5, 48000.0, 17 },
+    OversamplingCase { "x4", 7, 48000.0, 1024 }, OversamplingCase { "x8", 7, 96000.0, 33 }));
+
 TEST (HostBundle, StateMovesBetweenInstancesAndBadStateChangesNothing)
 {
     auto source = loadPrepared (48000.0, 512);

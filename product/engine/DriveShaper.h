@@ -1,0 +1,94 @@
+#pragma once
+
+#include "FastTanhSaturator.h"
+#include "GainGlide.h"
+
+#include <array>
+
+namespace vm::Brolt2
+{
+
+/** The drive of one channel: input gain 16^d, the saturator twice (three times per sample when modulated),
+    a character curve blended in by the character amount, a 3 Hz DC blocker, and a dry/wet blend of
+    (1 - d) dry plus d wet. All gains glide over 256 samples, so drive changes never click.
+
+    prepare() takes the host rate even when the shaper runs inside an oversampler, so there the DC corner
+    and the amount ramp scale with the factor. Valid input: any finite samples. Audio thread, apart from
+    prepare(); process() allocates only when a block is longer than any before. */
+class DriveShaper
+{
+public:
+    DriveShaper();
+
+    //==============================================================================
+    void prepare (double sampleRate, int blockSize);
+    void reset() noexcept;
+
+    /** Sets the drive 0..1: wet d, dry 1 - d, input 16^d. Without snap nothing happens when d is already
+        the target; the glides then move towards the new targets. */
+    void setDrive (float d, bool snap);
+
+    /** Sets the character 0..1; the curve amount follows through its 10 ms ramp. */
+    void setCharacter (float c);
+
+    /** Recomputes the curve amount from the drive and the character. */
+    void updateAmount (bool snap);
+
+    /** Recomputes the curve's exponents, normalisers and gain targets for amount a. */
+    void updateCurve (float a) noexcept;
+
+    /** Block form, in place, m samples at the running rate. */
+    void process (float* samples, int numSamples);
+
+    /** Modulated form: targets for one host sample with drive g, then one call per running-rate sample. */
+    void setSampleTargets (float g) noexcept;
+    float processModulatedSample (float x) noexcept;
+
+    //==============================================================================
+    float getWetTarget() const noexcept    { return wetTarget; }
+    float getCharacter() const noexcept    { return character; }
+    float getAmountTarget() const noexcept { return amountRamp.getTargetValue(); }
+    float getDcCoefficient() const noexcept { return dcBlockers[0].R; }
+
+private:
+    struct DcBlocker
+    {
+        double rate = 0.0;
+        double corner = 3.0;
+        float x1 = 0.0f, y1 = 0.0f;
+        float R = 0.0f;
+
+        float processSample (float x) noexcept
+        {
+            const auto y = x - x1 + R * y1;
+            x1 = x;
+            y1 = y;
+            return y;
+        }
+    };
+
+    void processCurve (int numSamples) noexcept;
+    float curveValue (float u) const noexcept;
+
+    std::array<DcBlocker, 2> dcBlockers;
+    FastTanhSaturator saturator { 1.0e-5f };
+    float curvePos = 2.0f, curveNeg = 2.0f;
+    float normPos = 1.0f, normNeg = 1.0f;
+    float invNormPos = 1.0f, invNormNeg = 1.0f;
+    GainGlide inputGlide, dryGlide, wetGlide, postGlide, preGainGlide, outputGlide;
+    juce::AudioBuffer<float> internal;
+    int internalCapacity = 0;
+    float wetTarget = 0.0f;
+    float dryTarget = 1.0f;
+    float inputTarget = 1.0f;
+    float postTarget = 1.0f;
+    float character = -1.0f;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> amountRamp;
+    float curvePreGainTarget = 1.0f;
+    float curveOutputTarget = 0.625f;
+    float curveAmount = -1.0f; // the amount the curve constants were last computed for
+
+    JUCE_LEAK_DETECTOR (DriveShaper)
+};
+
+} // namespace vm::Brolt2

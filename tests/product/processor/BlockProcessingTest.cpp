@@ -1,0 +1,215 @@
+#include "support/ProcessorRig.h"
+#include "support/SignalHelpers.h"
+
+#include "product/engine/SanitizeOutput.h"
+#include "product/engine/SimpleDelayLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+using namespace brolt2::test;
+
+//==============================================================================
+struct LatencyCase { int choice; int expected; double rate; int block; };
+
+class ReportedLatency : public ::testing::TestWithParam<LatencyCase> {};
+
+TEST_P (ReportedLatency, MatchesTheMeasuredDryDelayBitForBit)
+{
+    const auto c = GetParam();
+    ProcessorRig rig;
+    rig.dryOnly();
+    rig.set ("oversampling", (float) c.choice);
+    rig.prepare (c.rate, c.block);
+
+    // The choice is taken in the first block and matched from the next one.
+    const auto total = juce::jmax (8 * c.block, 4096);
+    const auto in = noise (total, 77, 0.9f);
+    const auto out = rig.run (in);
+
+    EXPECT_EQ (rig.processor.getLatencySamples(), c.expected);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = juce::jmax (c.block, 8); i < total; ++i)
+            ASSERT_EQ (out[(size_t) ch][(size_t) i], in[(size_t) (i - c.expected)]) << "channel " << ch << " sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (ChoicesRatesBlocks, ReportedLatency, ::testing::Values (
+    LatencyCase { 0, 2, 44100.0, 512 }, LatencyCase { 1, 5, 44100.0, 512 }, LatencyCase { 2, 7, 44100.0, 512 }, LatencyCase { 3, 7, 44100.0, 512 },
+    LatencyCase { 0, 2, 48000.0, 1 },   LatencyCase { 1, 5, 48000.0, 17 },  LatencyCase { 2, 7, 48000.0, 64 },  LatencyCase { 3, 7, 48000.0, 1 },
+    LatencyCase { 0, 2, 96000.0, 4096 },LatencyCase { 1, 5, 96000.0, 1 },   LatencyCase { 2, 7, 96000.0, 333 }, LatencyCase { 3, 7, 96000.0, 4096 },
+    LatencyCase { 4, 2, 48000.0, 256 }, LatencyCase { 7, 2, 48000.0, 256 }));
+
+TEST (BlockProcessing, AChangedOversamplingChoiceIsReportedAndMatchedFromTheNextBlock)
+{
+    ProcessorRig rig;
+    rig.dryOnly();
+    rig.prepare (48000.0, 256);
+    EXPECT_EQ (rig.processor.getLatencySamples(), 2);
+
+    const auto in = noise (256 * 12, 5, 0.5f);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    std::vector<float> out (in.size());
+    const int expected[] = { 2, 2, 2, 2, 2, 7, 7, 7, 5, 5, 5, 5 }; // latency in force during each block
+
+    for (int b = 0; b < 12; ++b)
+    {
+        if (b == 4) rig.set ("oversampling", 3.0f);
+        if (b == 7) rig.set ("oversampling", 1.0f);
+
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, in.data() + b * 256, 256);
+        rig.processor.processBlock (buffer, midi);
+        for (int i = 0; i < 256; ++i)
+            out[(size_t) (b * 256 + i)] = buffer.getSample (0, i);
+
+        EXPECT_EQ (rig.processor.getLatencySamples(), expected[b]) << "block " << b;
+    }
+
+    for (int b = 1; b < 12; ++b)
+        for (int i = 0; i < 256; ++i)
+        {
+            const auto n = b * 256 + i;
+            ASSERT_EQ (out[(size_t) n], in[(size_t) (n - expected[b])]) << "block " << b << " sample " << i;
+        }
+}
+
+//==============================================================================
+struct LevelCase { float db; bool enabled; float expectedGain; };
+
+class DryLevel : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P (DryLevel, ScalesTheDelayedInput)
+{
+    const auto c = GetParam();
+    ProcessorRig rig;
+    rig.dryOnly();
+    rig.set ("dry", c.db);
+    rig.set ("dryEnabled", c.enabled ? 1.0f : 0.0f);
+    rig.prepare (44100.0, 128);
+
+    const auto in = noise (2048, 3, 0.2f);
+    const auto out = rig.run (in);
+
+    for (int i = 2; i < 2048; ++i)
+        ASSERT_NEAR (out[0][(size_t) i], c.expectedGain * in[(size_t) (i - 2)], 1.0e-6f) << "sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (Decibels, DryLevel, ::testing::Values (
+    LevelCase { 0.0f, true, 1.0f }, LevelCase { -6.0f, true, 0.50118723f }, LevelCase { 12.0f, true, 3.9810717f },
+    LevelCase { -47.9f, true, 0.0040271f }, LevelCase { -48.0f, true, 0.0f }, LevelCase { 6.0f, false, 0.0f }));
+
+TEST (BlockProcessing, LevelChangesRampLinearlyOverTenMilliseconds)
+{
+    ProcessorRig rig;
+    rig.dryOnly();
+    rig.prepare (48000.0, 1024);
+
+    const std::vector<float> ones (4096, 1.0f);
+    rig.run (std::vector<float> (1024, 1.0f));
+    rig.set ("dry", -48.0f); // silence: a ramp from 1 to 0
+    const auto out = rig.run (ones);
+
+    const int steps = 480; // floor (0.01 x 48000)
+    // The dry path is delayed by 2: the first two outputs are still from the previous block's input.
+    for (int k = 1; k <= steps; ++k)
+        ASSERT_NEAR (out[0][(size_t) (k - 1 + 2)], 1.0f - (float) k / steps, 1.0e-5f) << "step " << k;
+    for (int i = steps + 2; i < 4096; ++i)
+        ASSERT_EQ (out[0][(size_t) i], 0.0f);
+}
+
+//==============================================================================
+TEST (BlockProcessing, OutputIsClampedAndNonFiniteSamplesBecomeSilence)
+{
+    juce::AudioBuffer<float> buffer (2, 6);
+    const float values[] = { 5.0f, -7.5f, std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 0.25f };
+    for (int i = 0; i < 6; ++i)
+        buffer.setSample (0, i, values[i]);
+    buffer.clear (1, 0, 6);
+
+    vm::Brolt2::sanitizeOutput (buffer, 6);
+    const float expected[] = { 4.0f, -4.0f, 0.0f, 0.0f, 0.0f, 0.25f };
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (buffer.getSample (0, i), expected[i]) << i;
+
+    // The same through the processor: loud input leaves clamped, bad input leaves as silence.
+    ProcessorRig rig;
+    rig.dryOnly();
+    rig.prepare (48000.0, 64);
+    std::vector<float> in (64, 0.0f);
+    for (int i = 0; i < 6; ++i)
+        in[(size_t) (10 + i)] = values[i];
+    const auto out = rig.run (in);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (out[0][(size_t) (12 + i)], expected[i]) << i;
+}
+
+TEST (BlockProcessing, ANonFiniteInputSampleDoesNotSilenceTheWetPath)
+{
+    ProcessorRig rig;
+    rig.wetOnly();
+    rig.set ("drive", 50.0f);
+    rig.set ("oversampling", 2.0f);
+    rig.prepare (48000.0, 256);
+
+    auto in = sine (440.0, 48000.0, 48000, 0.5f);
+    in[3000] = std::numeric_limits<float>::quiet_NaN();
+    in[3001] = std::numeric_limits<float>::infinity();
+    const auto out = rig.run (in);
+
+    for (const auto& channel : out)
+    {
+        for (auto x : channel)
+            ASSERT_TRUE (std::isfinite (x));
+        EXPECT_GT (rms (channel.data() + 24000, 24000), 0.1);
+    }
+}
+
+TEST (BlockProcessing, AMonoInputIsHeardOnBothOutputs)
+{
+    ProcessorRig rig;
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::mono());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (rig.processor.setBusesLayout (layout));
+    rig.set ("drive", 30.0f);
+    rig.prepare (48000.0, 128);
+
+    const auto left = sine (1000.0, 48000.0, 4096, 0.5f);
+    const std::vector<float> garbage (4096, 0.75f);
+    const auto out = rig.run (left, garbage);
+
+    EXPECT_GT (rms (out[1].data(), 4096), 0.1);
+    for (int i = 0; i < 4096; ++i)
+        ASSERT_EQ (out[0][(size_t) i], out[1][(size_t) i]) << i;
+}
+
+//==============================================================================
+TEST (SimpleDelayLine, DelaysByWholeSamplesAndGrowsWhenADelayDoesNotFit)
+{
+    vm::Brolt2::SimpleDelayLine line;
+    line.resize (5);
+    line.setDelay (5);
+    EXPECT_EQ (line.getSize(), 6);
+    EXPECT_EQ (line.getDelay(), 5);
+
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ (line.processSample ((float) (i + 1)), i >= 5 ? (float) (i - 4) : 0.0f) << i;
+
+    line.setDelay (-3);
+    EXPECT_EQ (line.getDelay(), 0);
+    EXPECT_EQ (line.processSample (42.0f), 42.0f);
+
+    vm::Brolt2::SimpleDelayLine empty;
+    float x = 3.0f;
+    empty.process (&x, 1);
+    EXPECT_EQ (x, 3.0f);
+}
+
+} // namespace
