@@ -1,6 +1,12 @@
 #include "PluginProcessor.h"
 
+#include "PresetFileReference.h"
 #include "framework/compat/JuceCompat.h"
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <vector>
 
 namespace vm::pluginCore
 {
@@ -43,7 +49,7 @@ juce::String PluginProcessor::getNameWithoutSeparators() const
 
 void PluginProcessor::initialise()
 {
-    presetsManager.loadDefaultPreset();
+    loadDefaultPreset();
 
     for (auto* p : getParameters())
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
@@ -149,69 +155,285 @@ juce::String PluginProcessor::getAboutText() const
 std::unique_ptr<juce::XmlElement> PluginProcessor::createStateXml (bool full)
 {
     auto xml = std::make_unique<juce::XmlElement> (getNameWithoutSeparators());
-    xml->setAttribute ("version", getVersionString (true));
+    xml->setAttribute ("version", getVersionString (false));
 
-    auto* params = xml->createNewChildElement ("PARAMS");
-    for (auto* p : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-        {
-            auto* e = params->createNewChildElement ("PARAM");
-            e->setAttribute ("id", ranged->getParameterID());
-            e->setAttribute ("value", ranged->convertFrom0to1 (ranged->getValue()));
-        }
+    // copyState flushes the parameters into the tree and copies it under the parameter state's own lock.
+    if (auto params = parameters.copyState().createXml())
+        xml->addChildElement (params.release());
 
     if (full)
-        xml->addChildElement (settingsTree.createXml().release());
+    {
+        if (editorWidth > 0)
+            xml->setAttribute ("pluginEditorWidth", editorWidth);
+
+        if (editorHeight > 0)
+            xml->setAttribute ("pluginEditorHeight", editorHeight);
+
+        if (auto settings = settingsTree.createXml())
+            xml->addChildElement (settings.release());
+
+        xml->setAttribute ("lockedParams", lockedParameterIds.joinIntoString (";"));
+
+        const auto presetFile = presetsManager.getCurrentPresetFile();
+        if (presetFile.getFullPathName().isNotEmpty())
+        {
+            auto* lastPreset = xml->createNewChildElement ("lastPreset");
+            PresetFileReference (presetsManager, presetFile).writeToXml (*lastPreset);
+            lastPreset->setAttribute ("dirty", presetsManager.isDirty() ? 1 : 0);
+        }
+    }
+
+    if (dataTree.getNumProperties() > 0 || dataTree.getNumChildren() > 0)
+        if (auto data = dataTree.createXml())
+            xml->addChildElement (data.release());
 
     return xml;
 }
 
-void PluginProcessor::loadStateFromXml (const juce::XmlElement& xml, bool)
+void PluginProcessor::loadStateFromXml (const juce::XmlElement& xml, bool full)
 {
     if (! xml.hasTagName (getNameWithoutSeparators()))
         return;
 
-    if (auto* params = xml.getChildByName ("PARAMS"))
-        for (auto* e : params->getChildWithTagNameIterator ("PARAM"))
-            if (auto* p = parameters.getParameter (e->getStringAttribute ("id")))
-            {
-                const auto value = (float) e->getDoubleAttribute ("value", (double) p->convertFrom0to1 (p->getValue()));
-                if (std::isfinite (value))
-                    p->setValueNotifyingHost (p->convertTo0to1 (value));
-            }
+    if (full)
+    {
+        editorWidth = xml.getIntAttribute ("pluginEditorWidth", -1);
+        editorHeight = xml.getIntAttribute ("pluginEditorHeight", -1);
+    }
 
-    stateLoaded.store (true);
+    if (auto* paramsXml = xml.getChildByName (parameters.state.getType()))
+    {
+        std::vector<std::pair<juce::RangedAudioParameter*, float>> lockedValues;
+
+        for (const auto& id : lockedParameterIds)
+            if (auto* p = parameters.getParameter (id))
+                lockedValues.emplace_back (p, p->convertFrom0to1 (p->getValue()));
+
+        applyParameterState (juce::ValueTree::fromXml (*paramsXml));
+
+        for (auto& [p, value] : lockedValues)
+        {
+            p->beginChangeGesture();
+            p->setValueNotifyingHost (p->convertTo0to1 (p->getNormalisableRange().snapToLegalValue (value)));
+            p->endChangeGesture();
+        }
+    }
+
+    if (auto* dataXml = xml.getChildByName ("Data"))
+    {
+        auto loaded = juce::ValueTree::fromXml (*dataXml);
+        onDataTreeLoaded (loaded);
+        mergeValueTree (dataTree, loaded, nullptr);
+    }
+
+    if (full)
+    {
+        if (auto* settingsXml = xml.getChildByName ("Settings"))
+        {
+            auto loaded = juce::ValueTree::fromXml (*settingsXml);
+            onSettingsTreeLoaded (loaded);
+            mergeValueTree (settingsTree, loaded, nullptr);
+        }
+    }
+
+    stateLoaded.exchange (true);
+}
+
+void PluginProcessor::applyParameterState (const juce::ValueTree& paramsTree)
+{
+    for (const auto metaPass : { true, false })
+        for (auto* p : getParameters())
+            if (p->isMetaParameter() == metaPass)
+                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+                    applyParameterValue (*ranged, paramsTree);
+}
+
+void PluginProcessor::applyParameterValue (juce::RangedAudioParameter& parameter, const juce::ValueTree& paramsTree)
+{
+    const auto child = paramsTree.getChildWithProperty ("id", parameter.getParameterID());
+    if (! child.isValid() || ! child.hasProperty ("value"))
+        return;
+
+    // A value that is not a finite number sets nothing.
+    const auto value = (double) child.getProperty ("value");
+    if (! std::isfinite (value))
+        return;
+
+    const auto& range = parameter.getNormalisableRange();
+    const auto snapped = range.snapToLegalValue ((float) juce::jlimit ((double) std::numeric_limits<float>::lowest(),
+                                                                       (double) std::numeric_limits<float>::max(), value));
+    const auto normalised = parameter.convertTo0to1 (snapped);
+
+    if (! vm::compat::approximatelyEqual (normalised, parameter.getValue()))
+        parameter.setValueNotifyingHost (normalised);
+}
+
+void PluginProcessor::mergeValueTree (juce::ValueTree& destination, const juce::ValueTree& loaded,
+                                      juce::UndoManager* undoManager)
+{
+    for (int i = destination.getNumProperties(); --i >= 0;)
+    {
+        const auto name = destination.getPropertyName (i);
+        if (! loaded.isValid() || ! loaded.hasProperty (name))
+            destination.removeProperty (name, undoManager);
+    }
+
+    if (loaded.isValid())
+        for (int i = 0; i < loaded.getNumProperties(); ++i)
+        {
+            const auto name = loaded.getPropertyName (i);
+            destination.setProperty (name, loaded.getProperty (name), undoManager);
+        }
+
+    using Groups = std::map<juce::String, std::vector<juce::ValueTree>>;
+    auto groupChildren = [] (const juce::ValueTree& tree)
+    {
+        Groups groups;
+        if (tree.isValid())
+            for (const auto& child : tree)
+                groups[child.getType().toString()].push_back (child);
+        return groups;
+    };
+
+    const auto destinationGroups = groupChildren (destination);
+    const auto loadedGroups = groupChildren (loaded);
+
+    for (const auto& [type, children] : destinationGroups)
+    {
+        const auto it = loadedGroups.find (type);
+        const auto keep = it == loadedGroups.end() ? size_t { 0 } : it->second.size();
+
+        for (auto i = children.size(); i > keep; --i)
+            destination.removeChild (children[i - 1], undoManager);
+    }
+
+    for (const auto& [type, loadedChildren] : loadedGroups)
+    {
+        const auto it = destinationGroups.find (type);
+        const auto existing = it == destinationGroups.end() ? size_t { 0 } : it->second.size();
+        const auto paired = juce::jmin (existing, loadedChildren.size());
+
+        for (size_t i = 0; i < paired; ++i)
+        {
+            auto child = it->second[i];
+            mergeValueTree (child, loadedChildren[i], undoManager);
+        }
+
+        for (auto i = paired; i < loadedChildren.size(); ++i)
+            destination.appendChild (loadedChildren[i].createCopy(), undoManager);
+    }
 }
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    destData.reset();
+
     if (auto xml = createStateXml (true))
         copyXmlToBinary (*xml, destData);
 }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    loadingState.store (true);
+    loadingState.exchange (true);
 
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+    std::unique_ptr<juce::XmlElement> xml;
+    if (data != nullptr && sizeInBytes > 0)
+        xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml != nullptr)
+    {
+        auto* lastPreset = xml->getChildByName ("lastPreset");
+
+        if (lastPreset != nullptr)
+        {
+            PresetFileReference reference (presetsManager);
+            reference.readFromXml (*lastPreset);
+            presetsManager.setCurrentPresetFile (reference.getFile());
+        }
+
         loadStateFromXml (*xml, true);
 
-    loadingState.store (false);
+        if (lastPreset != nullptr && lastPreset->hasAttribute ("dirty"))
+            presetsManager.setDirty (lastPreset->getBoolAttribute ("dirty"));
+
+        lockedParameterIds.clear();
+        lockedParameterIds.addTokens (xml->getStringAttribute ("lockedParams"), ";", {});
+    }
+
     resetABStates();
+    loadingState.exchange (false);
 }
 
+//==============================================================================
 void PluginProcessor::resetABStates()
 {
-    abStateA.reset();
-    abStateB.reset();
+    isABStateA = true;
 
     if (auto xml = createStateXml (false))
     {
         copyXmlToBinary (*xml, abStateA);
         abStateB = abStateA;
     }
+}
 
-    isABStateA = true;
+void PluginProcessor::switchABState (bool toA)
+{
+    if (toA == isABStateA)
+        return;
+
+    auto& current = isABStateA ? abStateA : abStateB;
+    auto& target = toA ? abStateA : abStateB;
+
+    if (auto xml = createStateXml (false))
+        copyXmlToBinary (*xml, current);
+
+    if (target.getSize() > 0)
+        if (auto xml = getXmlFromBinary (target.getData(), (int) target.getSize()))
+            loadStateFromXml (*xml, false);
+
+    isABStateA = toA;
+}
+
+void PluginProcessor::copyABState()
+{
+    auto& other = isABStateA ? abStateB : abStateA;
+
+    if (auto xml = createStateXml (false))
+        copyXmlToBinary (*xml, other);
+}
+
+//==============================================================================
+void PluginProcessor::loadDefaultPreset()
+{
+    const auto text = globalSettings.getTree().getProperty ("defaultPreset").toString();
+    if (text.isEmpty())
+        return;
+
+    auto xml = PresetsManager::parsePresetText (text);
+    if (xml == nullptr)
+        return;
+
+    PresetFileReference reference (presetsManager);
+    reference.readFromXml (*xml);
+    const auto file = reference.getFile();
+
+    if (presetsManager.isValidPresetFile (file))
+        presetsManager.loadPresetFile (file, nullptr);
+}
+
+void PluginProcessor::storeDefaultPreset (const juce::File& file)
+{
+    juce::XmlElement element ("defaultPreset");
+    PresetFileReference (presetsManager, file).writeToXml (element);
+    globalSettings.getTree().setProperty ("defaultPreset", element.toString(), nullptr);
+}
+
+std::unique_ptr<juce::XmlElement> PluginProcessor::createPresetHeaderXml() const
+{
+    auto xml = std::make_unique<juce::XmlElement> (getNameWithoutSeparators());
+    xml->setAttribute ("company", getMakerName());
+    xml->setAttribute ("version", getVersionString (false));
+    return xml;
 }
 
 } // namespace vm::pluginCore

@@ -75,6 +75,8 @@ public:
     virtual void loadStateFromXml (const juce::XmlElement& xml, bool full);
     virtual void onDataTreeLoaded (juce::ValueTree) {}
     virtual void onSettingsTreeLoaded (juce::ValueTree) {}
+    /** An element named after the product with "company" and "version". */
+    virtual std::unique_ptr<juce::XmlElement> createPresetHeaderXml() const;
 
     //==============================================================================
     /** The plug-in name without spaces, underscores, dashes and colons: the root tag of every state XML. */
@@ -82,7 +84,33 @@ public:
 
     static juce::String getMakerName() { return "Velmor"; }
 
+    //==============================================================================
+    /** The parameter part of the state reader: every ranged parameter takes its value from its "PARAM"
+        child of a "PARAMS" tree (meta parameters first). */
+    void applyParameterState (const juce::ValueTree& paramsTree);
+
+    /** Sets one parameter from its "PARAM" child when there is one with a finite "value" that differs
+        from the current value (snapped to the range). Equal values are not set, so the host hears nothing. */
+    void applyParameterValue (juce::RangedAudioParameter& parameter, const juce::ValueTree& paramsTree);
+
+    /** Makes the destination's content that of the loaded tree while keeping the destination objects (and
+        so their listeners) wherever a child of the same type exists at the same place. */
+    static void mergeValueTree (juce::ValueTree& destination, const juce::ValueTree& loaded,
+                                juce::UndoManager* undoManager);
+
+    //==============================================================================
+    /** A/B compare, message thread only. The slots hold the plain state in the toolkit's binary form. */
+    void switchABState (bool toA);
+    void copyABState();
     void resetABStates();
+
+    //==============================================================================
+    /** Loads the default preset named in the global settings, without an undo step, when it resolves to a
+        valid preset file inside its root. */
+    void loadDefaultPreset();
+
+    /** Writes the global setting "defaultPreset" as the reference of the file. */
+    void storeDefaultPreset (const juce::File& file);
 
     double getSampleRateAtomic() const noexcept { return sampleRate.load(); }
 

@@ -5,15 +5,17 @@
 namespace vm::pluginCore
 {
 
-/** The factory, user and designer preset folders, the init preset and the preset file extension. */
+/** Where a product keeps its presets: the factory, user and designer roots (full paths, in the fixed root
+    order factory, user, designer), the init preset file and the preset file extension.
+
+    The product builds it once; the presets manager keeps a copy. */
 struct PresetLocations
 {
-    juce::File factoryFolder;
-    juce::File userFolder;
-    juce::File designerFolder;
-    juce::File initPreset;
-
-    static constexpr const char* extension = ".vmpreset";
+    juce::String factoryFolder;
+    juce::String userFolder;
+    juce::String designerFolder;
+    juce::String initPresetFile;
+    juce::String fileExtension { ".vmpreset" };
 };
 
 } // namespace vm::pluginCore

@@ -1,24 +1,383 @@
 #include "PresetsManager.h"
 
+#include "LoadPresetFileAction.h"
 #include "PluginProcessor.h"
+#include "PresetFileReference.h"
 
 namespace vm::pluginCore
 {
 
+namespace
+{
+    juce::File folderFromPath (const juce::String& path)
+    {
+        if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+            return {};
+
+        return juce::File (path);
+    }
+
+    /** Raises an atomic flag for the lifetime of a scope, also when the scope is left by an exception. */
+    struct ScopedFlag
+    {
+        explicit ScopedFlag (std::atomic<bool>& f) : flag (f) { flag.store (true); }
+        ~ScopedFlag() { flag.store (false); }
+        std::atomic<bool>& flag;
+    };
+
+    constexpr int dirtyNotificationIntervalMs = 30;
+}
+
 PresetsManager::PresetsManager (PluginProcessor& p, PresetLocations l)
     : processor (p), locations (std::move (l))
 {
+    for (const auto& root : { locations.factoryFolder, locations.userFolder, locations.designerFolder })
+    {
+        const auto folder = folderFromPath (root);
+        if (folder != juce::File())
+            folder.createDirectory();
+    }
+
+    showError = [] (const juce::String& title, const juce::String& message)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+    };
+
+    confirmOverwrite = [] (const juce::File& file, std::function<void (bool)> answer)
+    {
+        const auto message = TRANS ("A file called %file% already exists. Do you want to replace it?")
+                                 .replace ("%file%", file.getFileName());
+
+        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, TRANS ("Save preset"), message,
+                                            TRANS ("Replace"), TRANS ("Cancel"), nullptr,
+                                            juce::ModalCallbackFunction::create ([answer] (int result)
+                                                                                 { answer (result != 0); }));
+    };
+}
+
+PresetsManager::~PresetsManager()
+{
+    stopTimer();
+    masterReference.clear();
+}
+
+//==============================================================================
+juce::File PresetsManager::getCurrentPresetFile() const
+{
+    juce::String path;
+    {
+        const juce::SpinLock::ScopedLockType lock (currentFileLock);
+        path = currentPresetPath;
+    }
+    return folderFromPath (path);
+}
+
+void PresetsManager::setCurrentPresetFile (const juce::File& file)
+{
+    auto path = file.getFullPathName();
+    const juce::SpinLock::ScopedLockType lock (currentFileLock);
+    std::swap (currentPresetPath, path);
 }
 
 void PresetsManager::setDirty (bool shouldBeDirty)
 {
-    if (dirty.exchange (shouldBeDirty) != shouldBeDirty)
-        listeners.call ([shouldBeDirty] (Listener& l) { l.presetDirtyChanged (shouldBeDirty); });
+    if (dirty.exchange (shouldBeDirty) == shouldBeDirty)
+        return;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        dirtyNotificationPending.store (false);
+        notifyDirtyChanged (shouldBeDirty);
+    }
+    else
+    {
+        // Possibly the audio thread: only raise a flag, the message thread's timer tells the listeners.
+        dirtyNotificationPending.store (true);
+    }
 }
 
-void PresetsManager::loadDefaultPreset()
+void PresetsManager::notifyDirtyChanged (bool newValue)
 {
-    juce::ignoreUnused (processor);
+    listeners.call ([newValue] (Listener& l) { l.presetDirtyChanged (newValue); });
+}
+
+void PresetsManager::timerCallback()
+{
+    if (dirtyNotificationPending.exchange (false))
+        notifyDirtyChanged (dirty.load());
+}
+
+void PresetsManager::addListener (Listener* listener)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    listeners.add (listener);
+
+    if (! isTimerRunning())
+        startTimer (dirtyNotificationIntervalMs);
+}
+
+void PresetsManager::removeListener (Listener* listener)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    listeners.remove (listener);
+
+    if (listeners.isEmpty())
+        stopTimer();
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> PresetsManager::parsePresetText (const juce::String& text)
+{
+    if (text.isEmpty())
+        return {};
+
+    // Parsed from the text alone: no input source, so no external entity or DTD is ever opened.
+    juce::XmlDocument document (text);
+    return document.getDocumentElement();
+}
+
+bool PresetsManager::loadPresetFile (const juce::File& file, juce::UndoManager* undoManager)
+{
+    if (undoManager != nullptr)
+    {
+        undoManager->beginNewTransaction();
+        return undoManager->perform (new LoadPresetFileAction (processor, *this, file, getCurrentPresetFile(),
+                                                               processor.createStateXml (true)));
+    }
+
+    const ScopedFlag loadingFlag (loading);
+
+    auto xml = file.existsAsFile() ? parsePresetText (file.loadFileAsString()) : nullptr;
+    if (xml == nullptr)
+        return false;
+
+    setCurrentPresetFile (file);
+    processor.loadStateFromXml (*xml, false);
+    setDirty (false);
+    listeners.call ([&file] (Listener& l) { l.presetLoaded (file); });
+    return true;
+}
+
+bool PresetsManager::loadInitPreset()
+{
+    return loadPresetFile (folderFromPath (locations.initPresetFile), &processor.undoManager);
+}
+
+//==============================================================================
+bool PresetsManager::writePresetFile (const juce::File& file, juce::String& error)
+{
+    if (file == juce::File())
+    {
+        error = TRANS ("No file was given.");
+        return false;
+    }
+
+    if (file.isDirectory())
+    {
+        error = TRANS ("A folder of that name exists.");
+        return false;
+    }
+
+    if (file.existsAsFile() && ! file.hasWriteAccess())
+    {
+        error = TRANS ("The file is read-only.");
+        return false;
+    }
+
+    if (! file.getParentDirectory().isDirectory())
+    {
+        error = TRANS ("The folder does not exist.");
+        return false;
+    }
+
+    auto xml = processor.createStateXml (false);
+
+    // Written beside the target and moved over it, so a failed write never leaves a half-written preset.
+    juce::TemporaryFile temp (file);
+    {
+        juce::FileOutputStream out (temp.getFile());
+        if (! out.openedOk())
+        {
+            error = out.getStatus().getErrorMessage();
+            if (error.isEmpty())
+                error = TRANS ("The folder is not writable.");
+            return false;
+        }
+
+        xml->writeTo (out, {});
+        out.flush();
+
+        if (out.getStatus().failed())
+        {
+            error = out.getStatus().getErrorMessage();
+            return false;
+        }
+    }
+
+    if (! temp.overwriteTargetFileWithTemporary())
+    {
+        error = TRANS ("The file could not be replaced.");
+        return false;
+    }
+
+    return true;
+}
+
+bool PresetsManager::savePreset (const juce::File& file, bool reloadWithUndo)
+{
+    juce::String error;
+    if (! writePresetFile (file, error))
+    {
+        if (showError)
+            showError (TRANS ("The preset was not saved"),
+                       TRANS ("The preset could not be written to %file%.").replace ("%file%", file.getFullPathName())
+                           + (error.isNotEmpty() ? "\n" + error : juce::String()));
+        return false;
+    }
+
+    setCurrentPresetFile (file);
+
+    if (reloadWithUndo)
+        loadPresetFile (file, &processor.undoManager);
+    else
+        setDirty (false);
+
+    return true;
+}
+
+bool PresetsManager::saveCurrentPreset()
+{
+    const auto file = getCurrentPresetFile();
+    if (file == juce::File() || ! file.existsAsFile())
+        return false;
+
+    return savePreset (file, false);
+}
+
+juce::File PresetsManager::getUserFolder() const
+{
+    return folderFromPath (locations.userFolder);
+}
+
+juce::File PresetsManager::getSaveDialogStartFolder() const
+{
+    if (lastSaveFolder != juce::File() && lastSaveFolder.isDirectory())
+        return lastSaveFolder;
+
+    if (isCurrentPresetInUserFolder())
+        return getCurrentPresetFile().getParentDirectory();
+
+    return getUserFolder();
+}
+
+void PresetsManager::savePresetAs (bool)
+{
+    fileChooser = std::make_unique<juce::FileChooser> (TRANS ("save..."), getSaveDialogStartFolder(),
+                                                       "*" + locations.fileExtension, true);
+
+    const auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                     | juce::FileBrowserComponent::warnAboutOverwriting;
+
+    juce::WeakReference<PresetsManager> weakThis (this);
+    fileChooser->launchAsync (flags, [weakThis] (const juce::FileChooser& chooser)
+                              {
+                                  if (auto* self = weakThis.get())
+                                      self->saveChosenFile (chooser.getResult());
+                              });
+}
+
+void PresetsManager::saveChosenFile (juce::File chosen)
+{
+    if (chosen == juce::File())
+        return;
+
+    auto save = [this] (const juce::File& file)
+    {
+        const auto userFolder = getUserFolder();
+        if (userFolder != juce::File() && file.isAChildOf (userFolder))
+            lastSaveFolder = file.getParentDirectory();
+
+        savePreset (file, true);
+    };
+
+   #if ! JUCE_WINDOWS && ! JUCE_MAC
+    // This platform's dialogs return the name as typed: add the extension, and since the dialog only
+    // checked the name without it, ask again before replacing an existing file.
+    if (chosen.getFileExtension().isEmpty())
+    {
+        chosen = chosen.withFileExtension (locations.fileExtension);
+
+        if (chosen.exists() && confirmOverwrite)
+        {
+            juce::WeakReference<PresetsManager> weakThis (this);
+            confirmOverwrite (chosen, [weakThis, chosen, save] (bool replace)
+                              {
+                                  if (replace && weakThis.get() != nullptr)
+                                      save (chosen);
+                              });
+            return;
+        }
+    }
+   #endif
+
+    save (chosen);
+}
+
+//==============================================================================
+bool PresetsManager::setAsDefaultPreset (const juce::File& file)
+{
+    if (! isValidPresetFile (file))
+        return false;
+
+    const PresetFileReference reference (*this, file);
+    if (reference.getFile() != file)
+        return false;
+
+    processor.storeDefaultPreset (file);
+    return true;
+}
+
+void PresetsManager::copyStateToClipboard()
+{
+    if (auto xml = processor.createStateXml (false))
+        juce::SystemClipboard::copyTextToClipboard (xml->toString());
+}
+
+void PresetsManager::pasteStateFromClipboard()
+{
+    applyPastedText (juce::SystemClipboard::getTextFromClipboard());
+}
+
+bool PresetsManager::applyPastedText (const juce::String& text)
+{
+    auto xml = parsePresetText (text);
+    if (xml == nullptr)
+        return false;
+
+    processor.loadStateFromXml (*xml, false);
+    processor.resetABStates();
+    setDirty (true);
+    return true;
+}
+
+//==============================================================================
+bool PresetsManager::isValidPresetFile (const juce::File& file) const
+{
+    return file.getFullPathName().isNotEmpty() && file.existsAsFile() && ! file.isHidden()
+        && file.hasFileExtension (locations.fileExtension);
+}
+
+bool PresetsManager::isCurrentPresetWritable() const
+{
+    const auto file = getCurrentPresetFile();
+    return file.existsAsFile() && file.hasWriteAccess();
+}
+
+bool PresetsManager::isCurrentPresetInUserFolder() const
+{
+    const auto file = getCurrentPresetFile();
+    const auto userFolder = getUserFolder();
+    return file.existsAsFile() && userFolder != juce::File() && file.isAChildOf (userFolder);
 }
 
 } // namespace vm::pluginCore

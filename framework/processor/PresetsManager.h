@@ -3,16 +3,25 @@
 #include "PresetLocations.h"
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
 namespace vm::pluginCore
 {
 
 class PluginProcessor;
 
-/** The current preset file, its modified flag, the preset folders, load and save. */
-class PresetsManager
+/** Keeper of the current preset: which preset file is current, whether the state was modified since it
+    was loaded or saved, and every move of state between the plug-in and preset files, the clipboard and
+    the default-preset setting.
+
+    Operations run on the message thread, except setDirty (true), which the processor's parameter listener
+    calls on whatever thread changed a parameter. Listeners are always called on the message thread: a
+    change made on another thread only raises a flag, which a message-thread timer turns into the call. */
+class PresetsManager : private juce::Timer
 {
 public:
+    /** Told of loaded presets and of changes of the modified flag; always called on the message thread. */
     class Listener
     {
     public:
@@ -21,27 +30,109 @@ public:
         virtual void presetDirtyChanged (bool) {}
     };
 
+    /** Keeps both and creates the three preset roots (failures are ignored). */
     PresetsManager (PluginProcessor& processor, PresetLocations locations);
+    ~PresetsManager() override;
 
-    void addListener (Listener* l)    { listeners.add (l); }
-    void removeListener (Listener* l) { listeners.remove (l); }
+    //==============================================================================
+    juce::File getCurrentPresetFile() const;
 
-    bool isLoading() const noexcept { return loading.load(); }
+    /** Replaces the current file; no notification, the modified flag untouched. Any thread. */
+    void setCurrentPresetFile (const juce::File& file);
+
     bool isDirty() const noexcept   { return dirty.load(); }
 
-    /** Sets the modified flag; listeners hear only of a change. */
+    /** Stores the modified flag; when it changes, listeners hear presetDirtyChanged with the new value (at
+        once on the message thread, from the message thread's timer when called on another thread). */
     void setDirty (bool shouldBeDirty);
 
-    /** Loads the default preset named in the global settings, without an undo step. */
-    void loadDefaultPreset();
+    bool isLoading() const noexcept { return loading.load(); }
+
+    /** Message thread only. */
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+
+    //==============================================================================
+    /** Applies a preset file. With an undo manager the load is an undo step of its own (its result is the
+        undo manager's); without one it applies at once and returns whether the file parsed as XML. A file
+        that does not parse changes nothing; XML of another product still becomes the current preset. */
+    bool loadPresetFile (const juce::File& file, juce::UndoManager* undoManager);
+
+    /** Loads the init preset as an undo step. */
+    bool loadInitPreset();
+
+    /** Writes the preset (the plain state) to the file. Only when the write succeeded does the file become
+        current, and then it is either reloaded as an undo step (reloadWithUndo) or marked unmodified.
+        A failed write leaves the current preset and the modified flag as they were, reports the failure
+        through showError and returns false. */
+    bool savePreset (const juce::File& file, bool reloadWithUndo);
+
+    /** Saves over the current preset file when it exists as a file; otherwise does nothing and returns false. */
+    bool saveCurrentPreset();
+
+    /** Shows the asynchronous save dialog and saves the chosen file with a reload step. The argument has
+        no effect. */
+    void savePresetAs (bool unused = false);
+
+    /** The save dialog's result: adds the preset extension where the platform's dialog does not (asking
+        again before overwriting a file that then exists), remembers the folder when it lies in the user
+        root, and saves with a reload step. An empty file (a cancelled dialog) does nothing. */
+    void saveChosenFile (juce::File chosen);
+
+    /** Stores the file as the default preset when it is a valid preset file inside one of the roots. */
+    bool setAsDefaultPreset (const juce::File& file);
+
+    void copyStateToClipboard();
+    void pasteStateFromClipboard();
+
+    /** Applies preset XML text as a paste does: the plain state, both A/B slots refilled, marked modified.
+        Text that does not parse as XML changes nothing; returns whether it parsed. */
+    bool applyPastedText (const juce::String& text);
+
+    //==============================================================================
+    bool isValidPresetFile (const juce::File& file) const;
+    bool isCurrentPresetWritable() const;
+    bool isCurrentPresetInUserFolder() const;
 
     const PresetLocations& getLocations() const noexcept { return locations; }
+    juce::File getUserFolder() const;
+    juce::File getLastSaveFolder() const { return lastSaveFolder; }
+
+    /** The start folder of the next save dialog. */
+    juce::File getSaveDialogStartFolder() const;
+
+    /** Parses preset or pasted text; non-finite numbers are dealt with by the state loader. */
+    static std::unique_ptr<juce::XmlElement> parsePresetText (const juce::String& text);
+
+    //==============================================================================
+    /** Shows a failure to the user (title, message). By default an asynchronous alert window. */
+    std::function<void (const juce::String&, const juce::String&)> showError;
+
+    /** Asks whether an existing file may be replaced and calls back with the answer. By default an
+        asynchronous OK/Cancel box. */
+    std::function<void (const juce::File&, std::function<void (bool)>)> confirmOverwrite;
 
 private:
+    void timerCallback() override;
+    void notifyDirtyChanged (bool newValue);
+    bool writePresetFile (const juce::File& file, juce::String& error);
+
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    juce::ListenerList<Listener> listeners;
     PluginProcessor& processor;
     PresetLocations locations;
-    std::atomic<bool> loading { false }, dirty { false };
-    juce::ListenerList<Listener> listeners;
+
+    mutable juce::SpinLock currentFileLock;
+    juce::String currentPresetPath;
+
+    std::atomic<bool> dirty { false };
+    juce::File lastSaveFolder;
+    std::atomic<bool> loading { false };
+
+    std::atomic<bool> dirtyNotificationPending { false };
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetsManager)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsManager)
 };
 
 } // namespace vm::pluginCore

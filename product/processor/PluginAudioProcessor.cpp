@@ -95,7 +95,32 @@ void PluginAudioProcessor::fetchParameterPointers()
 
 void PluginAudioProcessor::configureParameterRandomiser()
 {
-    randomiser = std::make_unique<vm::pluginCore::ParameterRandomiser>();
+    namespace P = Brolt2Params;
+
+    randomiser = std::make_unique<vm::pluginCore::ParameterRandomiser> (*this);
+
+    // Levels, oversampling and the on/off switches stay as the user set them.
+    for (const auto* id : { &P::wet, &P::dry, &P::dryEnabled, &P::wetEnabled, &P::dryWetLink, &P::oversampling,
+                            &P::filterEnabled, &P::lfoAParams.syncOrFree, &P::lfoBParams.syncOrFree, &P::compEnabled })
+        randomiser->excludeParameter (id->getParamID());
+
+    // Choices stop at their last real entry (never a reserved one); the harshest settings are left out.
+    auto upToChoice = [this] (const juce::ParameterID& id, int lastChoice)
+    {
+        if (auto* p = parameters.getParameter (id.getParamID()))
+        {
+            const auto& range = p->getNormalisableRange();
+            randomiser->setNormalisedRange (id.getParamID(), 0.0f,
+                                            range.convertTo0to1 (range.snapToLegalValue ((float) lastChoice)));
+        }
+    };
+    upToChoice (P::filterType, 3);
+    upToChoice (P::filterPosition, 1);
+    upToChoice (P::lfoAParams.waveform, 5);
+    upToChoice (P::lfoBParams.waveform, 5);
+
+    for (const auto* id : { &P::crush, &P::downsamp, &P::filterRes })
+        randomiser->setNormalisedRange (id->getParamID(), 0.0f, 0.9f);
 }
 
 //==============================================================================
