@@ -190,6 +190,95 @@ TEST (BlockProcessing, AMonoInputIsHeardOnBothOutputs)
         ASSERT_EQ (out[0][(size_t) i], out[1][(size_t) i]) << i;
 }
 
+TEST (BlockProcessing, VaryingBlockSizesWithinThePreparedMaximumDoNotDisturbTheOversampler)
+{
+    auto render = [] (bool alternate)
+    {
+        ProcessorRig rig;
+        rig.wetOnly();
+        rig.set ("drive", 60.0f);
+        rig.set ("driveCharacter", 40.0f);
+        rig.set ("oversampling", 2.0f);
+        rig.prepare (48000.0, 512);
+
+        const auto in = sine (440.0, 48000.0, 24576, 0.5f);
+        std::vector<float> out;
+        juce::MidiBuffer midi;
+        int start = 0;
+        for (int b = 0; start < (int) in.size(); ++b)
+        {
+            const auto n = juce::jmin (alternate && b % 2 == 1 ? 256 : 512, (int) in.size() - start);
+            juce::AudioBuffer<float> buffer (2, n);
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, in.data() + start, n);
+            rig.processor.processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
+            start += n;
+        }
+        return out;
+    };
+
+    const auto steady = render (false);
+    const auto varying = render (true);
+    for (size_t i = 4096; i < steady.size(); ++i)
+        ASSERT_NEAR (varying[i], steady[i], 1.0e-5f) << i;
+}
+
+//==============================================================================
+struct ScriptedPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (! hasPosition)
+            return {};
+        PositionInfo info;
+        info.setIsPlaying (playing);
+        if (hasTime)
+            info.setTimeInSamples (time);
+        return info;
+    }
+
+    bool hasPosition = true, playing = true, hasTime = true;
+    juce::int64 time = 0;
+};
+
+TEST (BlockProcessing, HostJumpsWhileAnLfoIsSyncedAreCounted)
+{
+    ProcessorRig rig;
+    ScriptedPlayHead head;
+    rig.processor.setPlayHead (&head);
+    rig.prepare (48000.0, 100);
+
+    juce::AudioBuffer<float> buffer (2, 100);
+    juce::MidiBuffer midi;
+    auto blockAt = [&] (juce::int64 time) { head.time = time; buffer.clear(); rig.processor.processBlock (buffer, midi); };
+
+    blockAt (0);
+    blockAt (100000); // not synced: not counted
+    EXPECT_EQ (rig.processor.getLfoResyncCount(), 0);
+
+    rig.set ("lfo1SyncOrFree", 1.0f);
+    blockAt (100000); // measured from the last tested position, 0
+    EXPECT_EQ (rig.processor.getLfoResyncCount(), 1);
+    blockAt (100100);
+    blockAt (100300); // exactly twice the block: not a jump
+    EXPECT_EQ (rig.processor.getLfoResyncCount(), 1);
+    blockAt (100501);
+    EXPECT_EQ (rig.processor.getLfoResyncCount(), 2);
+    blockAt (50000);
+    EXPECT_EQ (rig.processor.getLfoResyncCount(), 3);
+
+    head.playing = false;
+    blockAt (0);
+    head.playing = true;
+    head.hasTime = false;
+    blockAt (900000);
+    head.hasPosition = false;
+    blockAt (5);
+    EXPECT_EQ (rig.processor.getLfoResyncCount(), 3);
+    rig.processor.setPlayHead (nullptr);
+}
+
 //==============================================================================
 TEST (SimpleDelayLine, DelaysByWholeSamplesAndGrowsWhenADelayDoesNotFit)
 {

@@ -1,0 +1,259 @@
+#include "support/ProcessorRig.h"
+#include "support/SignalHelpers.h"
+
+#include "product/engine/BitCrusher.h"
+#include "product/engine/Downsampler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using namespace brolt2::test;
+
+constexpr int settle = 1024; // drive glides and level ramps are over by then
+
+/** A signal whose every sample differs from its neighbours by far more than a 24-bit step. */
+std::vector<float> distinctRamp (int numSamples, float offset = 0.0f)
+{
+    std::vector<float> out ((size_t) numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        out[(size_t) i] = (float) ((i * 37) % 20000) * 5.0e-5f - 0.5f + offset;
+    return out;
+}
+
+/** Lengths of the runs of equal samples, without the first and the last (partial) run. */
+std::vector<int> holdLengths (const std::vector<float>& x, int from)
+{
+    std::vector<int> runs;
+    int start = from;
+    for (int i = from + 1; i < (int) x.size(); ++i)
+        if (x[(size_t) i] != x[(size_t) (i - 1)])
+        {
+            runs.push_back (i - start);
+            start = i;
+        }
+    if (! runs.empty())
+        runs.erase (runs.begin());
+    return runs;
+}
+
+std::vector<int> stepPositions (const std::vector<float>& x, int from)
+{
+    std::vector<int> steps;
+    for (int i = from + 1; i < (int) x.size(); ++i)
+        if (x[(size_t) i] != x[(size_t) (i - 1)])
+            steps.push_back (i);
+    return steps;
+}
+
+//==============================================================================
+class CrushSteps : public ::testing::TestWithParam<float> {};
+
+TEST_P (CrushSteps, QuantiseToStepsOfOneOverTheLevel)
+{
+    const auto c = GetParam();
+    ProcessorRig rig;
+    rig.wetOnly();
+    rig.set ("crush", c * 100.0f);
+    rig.prepare (48000.0, 512);
+
+    const auto in = noise (8192, 21, 0.9f);
+    const auto out = rig.run (in);
+
+    const auto bits = 24.0f - 23.0f * std::pow (c, 0.25f);
+    const auto level = std::exp2 (bits) * 0.5f;
+
+    for (int i = settle; i < 8192; ++i)
+    {
+        const auto x = in[(size_t) (i - 2)];
+        const auto y = out[0][(size_t) i];
+        ASSERT_EQ (y, std::nearbyint (x * level) / level) << "crush " << c << " sample " << i;
+        ASSERT_LE (std::abs (y - x), 0.5f / level + 1.0e-7f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Amounts, CrushSteps, ::testing::Values (0.0f, 0.05f, 0.3f, 0.5f, 0.8f, 0.95f, 1.0f));
+
+TEST (Crush, FullCrushIsOneBitWithTiesToEven)
+{
+    ProcessorRig rig;
+    rig.wetOnly();
+    rig.set ("crush", 100.0f);
+    rig.prepare (48000.0, 512); // one block of 256 or more completes the drive's start-up glide
+
+    std::vector<float> in (2048, 0.0f);
+    const float ties[] = { 0.5f, 1.5f, 2.5f, -0.5f, -1.5f, -2.5f, 0.49f, 0.51f, 3.5f };
+    const float expected[] = { 0.0f, 2.0f, 2.0f, 0.0f, -2.0f, -2.0f, 0.0f, 1.0f, 4.0f };
+    for (int i = 0; i < 9; ++i)
+        in[(size_t) (settle + i)] = ties[i];
+
+    const auto out = rig.run (in);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ (out[0][(size_t) (settle + 2 + i)], expected[i]) << ties[i];
+}
+
+TEST (Crush, ModulatedFullCrushStopsJustAboveOneBit)
+{
+    ProcessorRig rig;
+    rig.wetOnly();
+    rig.set ("crush", 100.0f);
+    rig.set ("crushModDepth", 50.0f);
+    rig.set ("lfo0Depth", 0.0f); // the LFO contributes 0: every gain is 1
+    rig.prepare (48000.0, 512);
+
+    std::vector<float> in (2048, 0.0f);
+    in[(size_t) settle] = 0.5f;
+    const auto out = rig.run (in);
+
+    const auto level = std::exp2 (1.001f) * 0.5f;
+    EXPECT_NEAR (out[0][(size_t) settle + 2], std::nearbyint (0.5f * level) / level, 1.0e-5f);
+    EXPECT_NE (out[0][(size_t) settle + 2], 0.0f) << "1.001 bits, not 1: 0.5 no longer ties";
+}
+
+TEST (Crush, DitherOnlyWhenAskedAndNeverOnNearSilence)
+{
+    vm::Brolt2::BitCrusher crusher;
+    for (int ch = 0; ch < 2; ++ch)
+        crusher.setBitDepth (ch, 6.0f);
+    const auto level = 32.0f;
+
+    const auto in = noise (4096, 8, 0.5f);
+    auto quantised = [&] (float x) { return std::nearbyint (x * level) / level; };
+
+    for (auto shared : { false, true })
+    {
+        juce::AudioBuffer<float> buffer (2, 4096);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 4096; ++i)
+                buffer.setSample (ch, i, i % 2 == 0 ? in[(size_t) i] : in[(size_t) i] * 1.0e-5f);
+
+        crusher.setDither (0.0f, shared);
+        auto plain = buffer;
+        crusher.process (plain, 4096);
+
+        crusher.setDither (0.7f, shared);
+        auto dithered = buffer;
+        crusher.process (dithered, 4096);
+
+        int changed = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 4096; ++i)
+            {
+                const auto x = buffer.getSample (ch, i);
+                ASSERT_EQ (plain.getSample (ch, i), quantised (x));
+                if (std::abs (x) < 1.0e-5f)
+                    ASSERT_EQ (dithered.getSample (ch, i), quantised (x)) << "near-silence is never dithered";
+                else
+                    ASSERT_LE (std::abs (dithered.getSample (ch, i) - quantised (x)), 1.0f / level + 1.0e-6f);
+                changed += dithered.getSample (ch, i) != plain.getSample (ch, i) ? 1 : 0;
+            }
+
+        EXPECT_GT (changed, 200) << "shared " << shared;
+    }
+}
+
+//==============================================================================
+struct HoldCase { double rate; float amount; };
+
+class DownsampleHolds : public ::testing::TestWithParam<HoldCase> {};
+
+TEST_P (DownsampleHolds, LastCeilOfTheHoldLength)
+{
+    const auto c = GetParam();
+    ProcessorRig rig;
+    rig.wetOnly();
+    rig.set ("downsamp", c.amount * 100.0f);
+    rig.prepare (c.rate, 512);
+
+    const auto h = std::pow ((double) c.amount, 3.0) * (c.rate / 100.0 - 1.0) + 1.0;
+    const auto expected = (int) std::ceil (h - 1.0e-4); // a whole h holds for exactly h samples
+
+    const auto out = rig.run (distinctRamp (48000));
+    const auto runs = holdLengths (out[0], settle);
+    ASSERT_GT (runs.size(), 5u);
+    for (auto run : runs)
+        ASSERT_EQ (run, expected) << "amount " << c.amount << " at " << c.rate << " (h = " << h << ")";
+
+    EXPECT_EQ (out[0], out[1]) << "both channels step together";
+}
+
+INSTANTIATE_TEST_SUITE_P (AmountsAndRates, DownsampleHolds, ::testing::Values (
+    HoldCase { 44100.0, 0.0f }, HoldCase { 44100.0, 0.1f }, HoldCase { 44100.0, 0.2f }, HoldCase { 44100.0, 0.35f },
+    HoldCase { 44100.0, 0.5f }, HoldCase { 44100.0, 0.77f }, HoldCase { 44100.0, 1.0f },
+    HoldCase { 48000.0, 0.0f }, HoldCase { 48000.0, 0.1f }, HoldCase { 48000.0, 0.2f }, HoldCase { 48000.0, 0.35f },
+    HoldCase { 48000.0, 0.5f }, HoldCase { 48000.0, 0.77f }, HoldCase { 48000.0, 1.0f }));
+
+TEST (Downsample, JitterOnlyLengthensHolds)
+{
+    ProcessorRig rig;
+    rig.wetOnly();
+    rig.set ("downsamp", 50.0f);
+    rig.set ("downsampJitter", 100.0f);
+    rig.prepare (48000.0, 512);
+
+    const auto h = 0.125 * 479.0 + 1.0; // 60.875
+    const auto out = rig.run (distinctRamp (200000));
+    const auto runs = holdLengths (out[0], settle);
+
+    int longer = 0;
+    for (auto run : runs)
+    {
+        ASSERT_GE (run, (int) std::ceil (h));
+        ASSERT_LE (run, (int) std::ceil (h + 0.2 * h));
+        longer += run > (int) std::ceil (h) ? 1 : 0;
+    }
+    EXPECT_GT (longer, (int) runs.size() / 10);
+}
+
+TEST (Downsample, SharedJitterStepsTogetherPerChannelJitterDoesNot)
+{
+    for (auto perChannel : { false, true })
+    {
+        ProcessorRig rig;
+        rig.wetOnly();
+        rig.set ("downsamp", 40.0f);
+        rig.set ("downsampJitter", 100.0f);
+        rig.set ("downsampJitterDualMode", perChannel ? 1.0f : 0.0f);
+        rig.prepare (44100.0, 256);
+
+        const auto out = rig.run (distinctRamp (100000), distinctRamp (100000, 0.25f));
+        const auto left = stepPositions (out[0], settle);
+        const auto right = stepPositions (out[1], settle);
+
+        if (perChannel)
+            EXPECT_NE (left, right);
+        else
+            EXPECT_EQ (left, right);
+    }
+}
+
+TEST (Downsample, HoldsRunAcrossBlockBoundariesAndResetStartsAFreshHold)
+{
+    vm::Brolt2::Downsampler downsampler;
+    downsampler.prepare (2);
+    downsampler.setRatio (1.0f / 2.5f); // 2.5 samples: steps of 3
+
+    juce::AudioBuffer<float> buffer (2, 7);
+    std::vector<float> all;
+    for (int block = 0; block < 3; ++block)
+    {
+        for (int i = 0; i < 7; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, i, (float) (block * 7 + i));
+        downsampler.process (buffer, 7, nullptr, 0);
+        for (int i = 0; i < 7; ++i)
+            all.push_back (buffer.getSample (0, i));
+    }
+
+    for (int i = 0; i < 21; ++i)
+        EXPECT_EQ (all[(size_t) i], (float) (i - i % 3)) << i;
+
+    downsampler.reset();
+    buffer.setSample (0, 0, 99.0f);
+    downsampler.process (buffer, 1, nullptr, 0);
+    EXPECT_EQ (buffer.getSample (0, 0), 99.0f);
+}
+
+} // namespace

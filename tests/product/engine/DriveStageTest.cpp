@@ -1,0 +1,153 @@
+#include "support/ProcessorRig.h"
+#include "support/SignalHelpers.h"
+
+#include "product/engine/DriveShaper.h"
+#include "product/engine/FastTanhSaturator.h"
+#include "product/engine/GainGlide.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using namespace brolt2::test;
+
+//==============================================================================
+class SmallSignalGain : public ::testing::TestWithParam<std::tuple<float, bool>> {};
+
+TEST_P (SmallSignalGain, IsOneMinusDPlusDTimesSixteenToTheD)
+{
+    const auto [d, modulated] = GetParam();
+    ProcessorRig rig;
+    rig.wetOnly();
+    rig.set ("drive", d * 100.0f);
+    if (modulated)
+    {
+        // The per-sample path (three saturators), with an LFO that contributes 0.
+        rig.set ("driveModDepth", 50.0f);
+        rig.set ("lfo0Depth", 0.0f);
+    }
+    rig.prepare (48000.0, 512);
+
+    const auto in = sine (1000.0, 48000.0, 48000, 1.0e-3f);
+    const auto out = rig.run (in);
+
+    const auto expected = (1.0 - d) + d * std::pow (16.0, (double) d);
+    const auto measured = rms (out[0].data() + 24000, 24000) / rms (in.data() + 24000, 24000);
+    EXPECT_NEAR (toDecibels (measured), toDecibels (expected), 0.1) << "drive " << d;
+}
+
+INSTANTIATE_TEST_SUITE_P (Drives, SmallSignalGain, ::testing::Combine (
+    ::testing::Values (0.0f, 0.1f, 0.25f, 0.5f, 0.75f, 0.9f, 1.0f), ::testing::Bool()));
+
+TEST (DriveStage, DriveZeroLeavesTheSignalUnchangedOnceTheWetGainHasGlidedOut)
+{
+    vm::Brolt2::DriveShaper shaper;
+    shaper.prepare (48000.0, 512);
+    shaper.setCharacter (0.7f);
+
+    auto signal = noise (2048, 11, 0.8f);
+    const auto original = signal;
+    // The wet gain starts at 1: a 64-sample block takes it a quarter of the way, the next block the rest
+    // of the way within 256 samples.
+    shaper.process (signal.data(), 64);
+    EXPECT_NE (signal[10], original[10]);
+    shaper.process (signal.data() + 64, 2048 - 64);
+    EXPECT_NE (signal[300], original[300]);
+
+    for (int i = 64 + 256; i < 2048; ++i)
+        ASSERT_EQ (signal[(size_t) i], original[(size_t) i]) << i;
+}
+
+TEST (DriveStage, GlidesMoveAQuarterOfTheWayInA64SampleBlock)
+{
+    vm::Brolt2::GainGlide glide;
+    std::vector<float> ones (64, 1.0f);
+    glide.applyBlock (ones.data(), 64, 0.5f);
+    EXPECT_FLOAT_EQ (ones[0], 1.0f);
+    EXPECT_NEAR (ones[63], 1.0f - 0.125f * 63.0f / 64.0f, 1.0e-6f);
+    EXPECT_FLOAT_EQ (glide.getCurrent(), 0.875f);
+
+    std::vector<float> more (600, 1.0f);
+    glide.applyBlock (more.data(), 600, 0.5f);
+    EXPECT_FLOAT_EQ (glide.getCurrent(), 0.5f);
+    EXPECT_EQ (more[256], 0.5f);
+    EXPECT_EQ (more[599], 0.5f);
+}
+
+TEST (DriveStage, SaturatorIsNearlyLinearAtZeroBoundedAndSlightlyAsymmetric)
+{
+    const vm::Brolt2::FastTanhSaturator saturator (1.0e-5f);
+    EXPECT_NEAR (saturator.processSample (1.0e-4f), 1.0e-4f, 1.0e-7f);
+    EXPECT_FLOAT_EQ (saturator.getPositiveGain(), 1.99998f);
+    EXPECT_FLOAT_EQ (saturator.getNegativeGain(), -2.00002f);
+    EXPECT_LT (std::abs (saturator.processSample (-0.3f)), 1.0f);
+    EXPECT_GT (std::abs (saturator.processSample (-0.3f)), saturator.processSample (0.3f));
+
+    for (auto x : { 1.0f, 10.0f, 1.0e6f, 1.0e20f, 3.0e38f })
+    {
+        EXPECT_LE (saturator.processSample (x), 1.0f) << x;
+        EXPECT_GE (saturator.processSample (-x), -1.0f) << x;
+        EXPECT_TRUE (std::isfinite (saturator.processSample (x))) << x;
+    }
+}
+
+TEST (DriveStage, DcBlockerCornerScalesWithTheOversamplingFactor)
+{
+    vm::Brolt2::DriveShaper shaper;
+    shaper.prepare (48000.0, 64);
+    EXPECT_NEAR (shaper.getDcCoefficient(), std::exp (-2.0 * juce::MathConstants<double>::pi * 3.0 / 48000.0), 1.0e-7);
+
+    // Inside an 8x oversampler the shaper still runs with the host rate: 24 Hz at the running rate.
+    const auto r = (double) shaper.getDcCoefficient();
+    EXPECT_NEAR (-std::log (r) * 8.0 * 48000.0 / (2.0 * juce::MathConstants<double>::pi), 24.0, 0.01);
+}
+
+//==============================================================================
+/** Energy outside the harmonics of a 7 kHz sine driven hard at 44.1 kHz, relative to the total. */
+double aliasingRatio (int oversamplingChoice)
+{
+    ProcessorRig rig;
+    rig.wetOnly();
+    rig.set ("drive", 100.0f);
+    rig.set ("oversampling", (float) oversamplingChoice);
+    rig.prepare (44100.0, 512);
+
+    constexpr int order = 14;
+    constexpr int n = 1 << order;
+    // 7 kHz placed on an FFT bin so that harmonics fold onto exact bins too.
+    const auto bin = std::round (7000.0 * n / 44100.0);
+    const auto frequency = bin * 44100.0 / n;
+    const auto in = sine (frequency, 44100.0, 3 * n, 0.5f);
+    const auto out = rig.run (in);
+    const auto power = powerSpectrum (out[0].data() + 2 * n, order);
+
+    std::vector<bool> harmonic (power.size(), false);
+    for (int k = 1; k * bin < 64 * n; ++k)
+    {
+        auto f = (long) (k * bin) % n;   // fold onto 0..n
+        if (f > n / 2) f = n - f;
+        if (f == (long) (k * bin))       // a true harmonic below Nyquist: not aliasing
+            for (long b = juce::jmax (0L, f - 3); b <= juce::jmin ((long) n / 2, f + 3); ++b)
+                harmonic[(size_t) b] = true;
+    }
+
+    double inside = 0.0, outside = 0.0;
+    for (size_t b = 4; b < power.size(); ++b)
+        (harmonic[b] ? inside : outside) += power[b];
+    return outside / (inside + outside);
+}
+
+TEST (DriveStage, AliasingFallsAsTheOversamplingFactorRises)
+{
+    const double ratios[] = { aliasingRatio (0), aliasingRatio (1), aliasingRatio (2), aliasingRatio (3) };
+    for (int i = 0; i < 4; ++i)
+        std::cout << "oversampling " << (1 << i) << "x: alias energy " << toDecibels (std::sqrt (ratios[i])) << " dB\n";
+
+    EXPECT_LT (ratios[1], ratios[0] * 0.5);
+    EXPECT_LT (ratios[2], ratios[1]);
+    EXPECT_LT (ratios[3], ratios[2]);
+}
+
+} // namespace
