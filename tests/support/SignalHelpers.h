@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <vector>
 
 namespace brolt2::test
@@ -55,6 +56,37 @@ inline std::vector<double> powerSpectrum (const float* data, int order)
     for (int i = 0; i <= n / 2; ++i)
         power[(size_t) i] = (double) work[(size_t) i] * work[(size_t) i];
     return power;
+}
+
+/** The complex amplitude of one frequency over samples [start, start + length) (a single DFT bin). */
+inline std::complex<double> toneAmplitude (const std::vector<float>& s, double frequency, double sampleRate,
+                                           size_t start, size_t length)
+{
+    std::complex<double> sum {};
+    for (size_t i = start; i < start + length; ++i)
+    {
+        const auto phase = juce::MathConstants<double>::twoPi * frequency * (double) i / sampleRate;
+        sum += (double) s[i] * std::complex<double> (std::cos (phase), -std::sin (phase));
+    }
+    return 2.0 * sum / (double) length;
+}
+
+/** Gain of a per-sample process at one frequency, measured with a sine after a settling time. */
+inline double measureGain (const std::function<float (float)>& process, double frequency, double sampleRate,
+                           float amplitude = 1.0e-3f, double settleSeconds = 0.5, double measureSeconds = 0.5)
+{
+    const auto settle = (size_t) (settleSeconds * sampleRate);
+    // A whole number of cycles keeps the single-bin measurement free of leakage.
+    const auto cycles = std::max (1.0, std::round (measureSeconds * frequency));
+    const auto length = (size_t) std::round (cycles * sampleRate / frequency);
+    const auto in = sine (frequency, sampleRate, (int) (settle + length), amplitude);
+
+    std::vector<float> out (in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+        out[i] = process (in[i]);
+
+    return std::abs (toneAmplitude (out, frequency, sampleRate, settle, length))
+         / std::abs (toneAmplitude (in, frequency, sampleRate, settle, length));
 }
 
 } // namespace brolt2::test

@@ -1,0 +1,195 @@
+#include "FilterSection.h"
+
+#include "framework/compat/JuceCompat.h"
+
+#include <cmath>
+
+namespace vm::Brolt2
+{
+
+FilterSection::FilterSection() = default;
+
+void FilterSection::prepare (double newSampleRate, int blockSize)
+{
+    blockSize = juce::jmax (blockSize, 1);
+
+    if (! vm::compat::approximatelyEqual (newSampleRate, sampleRate))
+    {
+        sampleRate = newSampleRate;
+        const auto steps = (int) std::floor (0.01 * newSampleRate);
+
+        cutoffRamp.reset (steps);
+        cutoffRamp.setCurrentAndTargetValue (cutoff.load());
+        resonanceRamp.reset (steps);
+        resonanceRamp.setCurrentAndTargetValue (resonance.load());
+
+        cutoffBuffer.setSize (2, blockSize);
+        resonanceBuffer.setSize (2, blockSize);
+    }
+
+    const auto fs = (float) newSampleRate;
+    const auto fadeSteps = (int) std::floor (fs * 0.01f);
+
+    auto prepareAll = [&] (auto& filters)
+    {
+        for (auto& f : filters)
+        {
+            f.crossfadeGain.reset (fadeSteps);
+            f.crossfadeGain.setCurrentAndTargetValue (f.crossfadeGain.getTargetValue());
+            f.prepare (fs, blockSize);
+        }
+    };
+
+    prepareAll (lowPassFilters);
+    prepareAll (bandPassFilters);
+    prepareAll (highPassFilters);
+    prepareAll (combFilters);
+}
+
+void FilterSection::reset()
+{
+    for (auto& f : lowPassFilters)  f.reset();
+    for (auto& f : bandPassFilters) f.reset();
+    for (auto& f : highPassFilters) f.reset();
+    for (auto& f : combFilters)     f.reset();
+}
+
+template <typename FilterType>
+bool FilterSection::isRunning (const std::array<FilterType, 2>& filters) noexcept
+{
+    const auto& gain = filters[0].crossfadeGain;
+    return gain.getTargetValue() > 0.0f || gain.isSmoothing();
+}
+
+void FilterSection::fillSettings (juce::SmoothedValue<float>& ramp, juce::AudioBuffer<float>& target, int numSamples)
+{
+    auto* first = target.getWritePointer (0);
+
+    if (! ramp.isSmoothing())
+        juce::FloatVectorOperations::fill (first, ramp.getTargetValue(), numSamples);
+    else
+        for (int j = 0; j < numSamples; ++j)
+            first[j] = ramp.getNextValue();
+
+    for (int ch = 1; ch < target.getNumChannels(); ++ch)
+        target.copyFrom (ch, 0, first, numSamples);
+}
+
+void FilterSection::process (juce::AudioBuffer<float>& buffer,
+                             const juce::AudioBuffer<float>& cutoffModulation,
+                             const juce::AudioBuffer<float>& resonanceModulation,
+                             float cutoffModulationDepth,
+                             float resonanceModulationDepth)
+{
+    const auto numSamples = buffer.getNumSamples();
+    if (numSamples < 1 || ! (sampleRate > 0.0))
+        return;
+
+    if (cutoffBuffer.getNumSamples() != numSamples)
+        cutoffBuffer.setSize (2, numSamples, false, false, true);
+    if (resonanceBuffer.getNumSamples() != numSamples)
+        resonanceBuffer.setSize (2, numSamples, false, false, true);
+
+    // Crossfade targets: only the chosen type of an active section heads for 1.
+    const auto isActive = active.load();
+    const auto chosen = type.load();
+    auto setTargets = [&] (auto& filters, int filterType)
+    {
+        for (auto& f : filters)
+            f.crossfadeGain.setTargetValue (isActive && chosen == filterType ? 1.0f : 0.0f);
+    };
+    setTargets (lowPassFilters, lowPass);
+    setTargets (highPassFilters, highPass);
+    setTargets (bandPassFilters, bandPass);
+    setTargets (combFilters, comb);
+
+    if (! isRunning (lowPassFilters) && ! isRunning (highPassFilters)
+        && ! isRunning (bandPassFilters) && ! isRunning (combFilters))
+        return;
+
+    // Cutoff: small moves jump, larger ones ramp over 10 ms.
+    const auto cutoffSetting = cutoff.load();
+    const auto e = cutoffModulationDepth != 0.0f ? cutoffSetting - 20.0f : cutoffSetting;
+
+    if (std::abs (e - cutoffRamp.getTargetValue()) <= 1.0f)
+        cutoffRamp.setCurrentAndTargetValue (e);
+    else
+        cutoffRamp.setTargetValue (e);
+
+    fillSettings (cutoffRamp, cutoffBuffer, numSamples);
+
+    const auto canModulate = [numSamples] (const juce::AudioBuffer<float>& modulation)
+    {
+        return modulation.getNumChannels() >= 2 && modulation.getNumSamples() >= numSamples;
+    };
+
+    if (cutoffModulationDepth != 0.0f && canModulate (cutoffModulation))
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto* c = cutoffBuffer.getWritePointer (ch);
+            const auto* lfo = cutoffModulation.getReadPointer (ch);
+
+            for (int j = 0; j < numSamples; ++j)
+                c[j] = (1.0f - cutoffModulationDepth * lfo[j]) * c[j] + 20.0f;
+        }
+    }
+
+    resonanceRamp.setTargetValue (resonance.load());
+    fillSettings (resonanceRamp, resonanceBuffer, numSamples);
+
+    if (resonanceModulationDepth != 0.0f && canModulate (resonanceModulation))
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto* r = resonanceBuffer.getWritePointer (ch);
+            const auto* lfo = resonanceModulation.getReadPointer (ch);
+
+            for (int j = 0; j < numSamples; ++j)
+                r[j] = (1.0f - resonanceModulationDepth * lfo[j]) * r[j];
+        }
+    }
+
+    runType (lowPassFilters, buffer, numSamples);
+    runType (highPassFilters, buffer, numSamples);
+    runType (bandPassFilters, buffer, numSamples);
+    runType (combFilters, buffer, numSamples);
+}
+
+template <typename FilterType>
+void FilterSection::runType (std::array<FilterType, 2>& filters, juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    if (! isRunning (filters))
+        return;
+
+    const auto highest = (float) (sampleRate / 2.0);
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto& filter = filters[(size_t) ch];
+        auto* data = buffer.getWritePointer (ch);
+        const auto* cutoffs = cutoffBuffer.getReadPointer (ch);
+        const auto* resonances = resonanceBuffer.getReadPointer (ch);
+
+        for (int j = 0; j < numSamples; ++j)
+        {
+            filter.setCutoff (juce::jlimit (20.0f, highest, cutoffs[j]), false);
+            filter.setResonance (resonances[j]);
+
+            const auto g = filter.crossfadeGain.getNextValue();
+            const auto x = data[j];
+            auto y = filter.processSample (std::isfinite (x) ? x : 0.0f);
+
+            if (! std::isfinite (y))
+            {
+                filter.reset();
+                y = 0.0f;
+            }
+
+            data[j] = g * y + (1.0f - g) * x;
+        }
+    }
+}
+
+} // namespace vm::Brolt2

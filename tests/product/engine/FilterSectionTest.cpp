@@ -1,0 +1,242 @@
+#include "product/engine/FilterSection.h"
+#include "tests/support/SignalHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+using vm::Brolt2::FilterSection;
+
+/** A prepared section with stereo buffers and constant LFO buffers. */
+struct SectionRig
+{
+    explicit SectionRig (double rate = 48000.0, int block = 480) : sampleRate (rate), blockSize (block)
+    {
+        lfo.setSize (2, block);
+        lfo.clear();
+        section.cutoff = 1000.0f;
+        section.resonance = 0.0f;
+        section.type = FilterSection::highPass;
+        section.active = true;
+        section.prepare (rate, block);
+    }
+
+    /** Runs one block of the given constant or signal; returns the left channel. */
+    std::vector<float> run (const std::vector<float>& in, float cutoffDepth = 0.0f, float resonanceDepth = 0.0f)
+    {
+        buffer.setSize (2, (int) in.size(), false, false, true);
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, in.data(), (int) in.size());
+        lfo.setSize (2, (int) in.size(), true, false, true);
+        section.process (buffer, lfo, lfo, cutoffDepth, resonanceDepth);
+        return { buffer.getReadPointer (0), buffer.getReadPointer (0) + in.size() };
+    }
+
+    std::vector<float> constant (float value) const { return std::vector<float> ((size_t) blockSize, value); }
+
+    double sampleRate;
+    int blockSize;
+    FilterSection section;
+    juce::AudioBuffer<float> buffer, lfo;
+};
+
+float largestStep (const std::vector<float>& v, float previous)
+{
+    float step = 0.0f;
+    for (auto x : v)
+    {
+        step = std::max (step, std::abs (x - previous));
+        previous = x;
+    }
+    return step;
+}
+
+//==============================================================================
+TEST (FilterSection, SwitchingOffFadesOverTenMillisecondsThenPassesUntouched)
+{
+    // A high-pass removes DC, so the fade shows as a straight line from 0 up to the input level.
+    SectionRig rig;
+    for (int b = 0; b < 20; ++b)
+        rig.run (rig.constant (0.25f));
+    ASSERT_NEAR (rig.run (rig.constant (0.25f)).back(), 0.0f, 1.0e-4f);
+
+    rig.section.active = false;
+    const auto fade = rig.run (rig.constant (0.25f)); // 480 samples = 10 ms
+    EXPECT_NEAR (fade[239], 0.125f, 0.002f);
+    EXPECT_NEAR (fade.back(), 0.25f, 1.0e-4f);
+    EXPECT_LT (largestStep (fade, 0.0f), 0.25f / 480.0f * 1.1f);
+
+    const auto noise = brolt2::test::noise (480, 5, 0.5f);
+    EXPECT_EQ (rig.run (noise), noise); // bit-exact once the fade is over
+
+    rig.section.active = true;
+    auto fadeIn = rig.run (rig.constant (0.25f));
+    EXPECT_LT (largestStep (fadeIn, 0.25f), 0.25f / 480.0f * 1.1f + 1.0e-3f);
+    EXPECT_NEAR (rig.run (rig.constant (0.25f)).back(), 0.0f, 0.01f);
+}
+
+TEST (FilterSection, TypeChangeFadesTheOldTypeOutAndTheNewOneInTogether)
+{
+    SectionRig rig (48000.0, 240);
+    rig.section.type = FilterSection::lowPass;
+    const auto sine = brolt2::test::sine (220.0, 48000.0, 240 * 40, 0.5f);
+    std::vector<float> out;
+    auto runBlock = [&] (int b)
+    {
+        const std::vector<float> in (sine.begin() + b * 240, sine.begin() + (b + 1) * 240);
+        const auto y = rig.run (in);
+        out.insert (out.end(), y.begin(), y.end());
+    };
+
+    for (int b = 0; b < 20; ++b)
+        runBlock (b);
+
+    rig.section.type = FilterSection::comb;
+    runBlock (20);
+    EXPECT_NEAR (rig.section.getLowPass (0).crossfadeGain.getCurrentValue(), 0.5f, 0.01f);
+    EXPECT_NEAR (rig.section.getComb (0).crossfadeGain.getCurrentValue(), 0.5f, 0.01f);
+    runBlock (21);
+    EXPECT_FALSE (rig.section.getLowPass (0).crossfadeGain.isSmoothing());
+    EXPECT_EQ (rig.section.getLowPass (0).crossfadeGain.getCurrentValue(), 0.0f);
+    EXPECT_EQ (rig.section.getComb (0).crossfadeGain.getCurrentValue(), 1.0f);
+
+    for (int b = 22; b < 40; ++b)
+        runBlock (b);
+
+    // The sine's own largest step is 0.5 x 2 pi x 220 / 48000 = 0.0144: no click on top of it.
+    EXPECT_LT (largestStep (std::vector<float> (out.begin() + 240, out.end()), out[239]), 0.03f);
+}
+
+TEST (FilterSection, CutoffJumpsForSmallMovesAndRampsForLargeOnes)
+{
+    SectionRig rig (48000.0, 128);
+    rig.run (rig.constant (0.0f));
+    ASSERT_EQ (rig.section.getCutoffBuffer().getSample (0, 127), 1000.0f);
+
+    rig.section.cutoff = 1000.8f;
+    rig.run (rig.constant (0.0f));
+    EXPECT_EQ (rig.section.getCutoffBuffer().getSample (0, 0), 1000.8f);
+
+    rig.section.cutoff = 2000.0f;
+    rig.run (rig.constant (0.0f));
+    const auto& c = rig.section.getCutoffBuffer();
+    EXPECT_NEAR (c.getSample (0, 127), 1000.8f + 999.2f * 128.0f / 480.0f, 0.5f);
+    EXPECT_EQ (c.getSample (0, 127), c.getSample (1, 127));
+
+    // The next block starts with the same setting before the ramp has finished: it jumps.
+    rig.run (rig.constant (0.0f));
+    EXPECT_EQ (rig.section.getCutoffBuffer().getSample (0, 0), 2000.0f);
+}
+
+TEST (FilterSection, ModulationScalesCutoffAboveTwentyHertzAndResonanceTowardsZero)
+{
+    struct Case { float cutoff, depth, lfo, expected; };
+    for (const auto& c : { Case { 1000.0f, 1.0f, 1.0f, 20.0f }, Case { 1000.0f, 0.5f, 1.0f, 510.0f },
+                           Case { 8000.0f, 0.25f, 0.5f, 7002.5f }, Case { 1000.0f, 0.5f, 0.0f, 1000.0f } })
+    {
+        SectionRig rig;
+        rig.section.cutoff = c.cutoff;
+        rig.section.prepare (96000.0, 480); // re-prepare at a new rate: the ramp starts at this cutoff
+        rig.lfo.setSize (2, 480);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (rig.lfo.getWritePointer (ch), c.lfo, 480);
+        rig.run (rig.constant (0.0f), c.depth); // the ramp heads for cutoff - 20 ...
+        rig.run (rig.constant (0.0f), c.depth); // ... and the unchanged setting lands there at once
+        EXPECT_NEAR (rig.section.getCutoffBuffer().getSample (1, 479), c.expected, 0.01f) << c.depth << " " << c.lfo;
+    }
+
+    SectionRig rig;
+    rig.section.resonance = 0.8f;
+    rig.section.prepare (96000.0, 480);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (rig.lfo.getWritePointer (ch), 1.0f, 480);
+    rig.run (rig.constant (0.0f), 0.0f, 1.0f);
+    EXPECT_EQ (rig.section.getResonanceBuffer().getSample (0, 0), 0.0f);
+    rig.run (rig.constant (0.0f), 0.0f, 0.5f);
+    EXPECT_NEAR (rig.section.getResonanceBuffer().getSample (0, 0), 0.4f, 1.0e-6f);
+}
+
+TEST (FilterSection, CutoffsAreClampedToHalfTheRateAtLowSampleRates)
+{
+    SectionRig rig (32000.0, 256);
+    rig.section.cutoff = 20000.0f;
+    rig.section.prepare (16000.0, 256);
+    rig.section.prepare (32000.0, 256);
+    rig.section.type = FilterSection::lowPass;
+    rig.run (rig.constant (0.0f));
+    EXPECT_EQ (rig.section.getLowPass (0).getCutoffInUse(), std::nextafter (16000.0f, 0.0f));
+}
+
+class SectionAtRate : public ::testing::TestWithParam<double> {};
+
+TEST_P (SectionAtRate, EveryTypeStaysFiniteAndBoundedAtFullCutoffAndResonance)
+{
+    const auto rate = GetParam();
+    for (int type = 0; type < 4; ++type)
+    {
+        SectionRig rig (rate, 512);
+        rig.section.cutoff = 20000.0f;
+        rig.section.resonance = 1.0f;
+        rig.section.type = type;
+        float peak = 0.0f;
+        for (int b = 0; b < (int) (rate * 5) / 512; ++b)
+            for (auto y : rig.run (brolt2::test::noise (512, b, 1.0f)))
+                peak = std::max (peak, std::abs (y));
+        EXPECT_TRUE (std::isfinite (peak)) << "type " << type;
+        EXPECT_LT (peak, 1000.0f) << "type " << type;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, SectionAtRate, ::testing::Values (8000.0, 22050.0, 32000.0, 40000.0, 44100.0, 96000.0));
+
+TEST (FilterSection, NonFiniteInputDoesNotSilenceTheFilterForGood)
+{
+    for (int type = 0; type < 4; ++type)
+    {
+        SectionRig rig;
+        rig.section.type = type;
+        rig.section.resonance = 0.5f;
+        const auto sine = brolt2::test::sine (300.0, 48000.0, 480, 0.5f);
+        rig.run (sine);
+
+        auto bad = sine;
+        bad[100] = std::numeric_limits<float>::quiet_NaN();
+        bad[200] = std::numeric_limits<float>::infinity();
+        bad[300] = 3.0e38f;
+        rig.run (bad);
+
+        float peak = 0.0f;
+        bool finite = true;
+        for (int b = 0; b < 4; ++b)
+            for (auto y : rig.run (sine))
+            {
+                finite = finite && std::isfinite (y);
+                peak = std::max (peak, std::abs (y));
+            }
+        EXPECT_TRUE (finite) << type;
+        EXPECT_GT (peak, 0.05f) << type;
+    }
+}
+
+TEST (FilterSection, UnpreparedOrInactiveSectionPassesAudioUnchanged)
+{
+    FilterSection unprepared;
+    juce::AudioBuffer<float> buffer (2, 64), lfo (2, 64);
+    lfo.clear();
+    const auto noise = brolt2::test::noise (64, 9, 0.5f);
+    buffer.copyFrom (0, 0, noise.data(), 64);
+    buffer.copyFrom (1, 0, noise.data(), 64);
+    unprepared.process (buffer, lfo, lfo, 0.0f, 0.0f);
+    EXPECT_EQ (std::vector<float> (buffer.getReadPointer (1), buffer.getReadPointer (1) + 64), noise);
+
+    SectionRig rig;
+    rig.section.active = false;
+    rig.section.prepare (44100.0, 480); // snaps the fades: starts inactive without a fade
+    const auto in = brolt2::test::noise (480, 10, 0.5f);
+    EXPECT_EQ (rig.run (in), in);
+}
+
+} // namespace

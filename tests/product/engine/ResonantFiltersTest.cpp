@@ -1,0 +1,249 @@
+#include "product/engine/BroltProBandPassFilter.h"
+#include "product/engine/BroltProCombFilter.h"
+#include "product/engine/BroltProHiPassFilter.h"
+#include "product/engine/BroltProLowPassFilter.h"
+#include "tests/support/SignalHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using namespace vm::Brolt2;
+using brolt2::test::measureGain;
+using brolt2::test::toDecibels;
+
+constexpr double fs = 48000.0;
+
+template <typename Filter>
+void setUp (Filter& f, float cutoff, float resonance, double sampleRate = fs)
+{
+    f.prepare ((float) sampleRate, 512);
+    f.setCutoff (cutoff, false);
+    f.setResonance (resonance);
+}
+
+template <typename Filter>
+double gainAt (float cutoff, float resonance, double frequency, double sampleRate = fs)
+{
+    Filter f;
+    setUp (f, cutoff, resonance, sampleRate);
+    return measureGain ([&f] (float x) { return f.processSample (x); }, frequency, sampleRate);
+}
+
+//==============================================================================
+class LadderResonance : public ::testing::TestWithParam<float> {};
+
+TEST_P (LadderResonance, SmallSignalGainAtTheCutoffIsOnePlusKOverFourMinusK)
+{
+    const auto r = GetParam();
+    const auto k = 3.99999 * r;
+    const auto expected = (1.0 + k) / (4.0 - k);
+
+    EXPECT_NEAR (gainAt<BroltProLowPassFilter> (1000.0f, r, 1000.0), expected, 0.01 * expected) << "low-pass";
+    EXPECT_NEAR (gainAt<BroltProHiPassFilter> (1000.0f, r, 1000.0), expected, 0.01 * expected) << "high-pass";
+}
+
+TEST_P (LadderResonance, PassBandIsUnityAtDcOrNyquist)
+{
+    const auto r = GetParam();
+
+    BroltProLowPassFilter lp;
+    setUp (lp, 1000.0f, r);
+    float y = 0.0f;
+    for (int i = 0; i < 48000; ++i)
+        y = lp.processSample (1.0e-3f);
+    EXPECT_NEAR (y, 1.0e-3f, 2.0e-6f);
+
+    BroltProHiPassFilter hp;
+    setUp (hp, 1000.0f, r);
+    for (int i = 0; i < 48000; ++i)
+        y = hp.processSample ((i & 1) != 0 ? -1.0e-3f : 1.0e-3f);
+    EXPECT_NEAR (std::abs (y), 1.0e-3f, 2.0e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Resonances, LadderResonance, ::testing::Values (0.0f, 0.25f, 0.5f, 0.75f, 0.9f));
+
+TEST (Ladders, RollOffIsTwentyFourDecibelsPerOctave)
+{
+    const auto lpOctave = toDecibels (gainAt<BroltProLowPassFilter> (200.0f, 0.0f, 3200.0))
+                        - toDecibels (gainAt<BroltProLowPassFilter> (200.0f, 0.0f, 1600.0));
+    EXPECT_NEAR (lpOctave, -24.0, 1.0);
+
+    const auto hpOctave = toDecibels (gainAt<BroltProHiPassFilter> (6400.0f, 0.0f, 200.0))
+                        - toDecibels (gainAt<BroltProHiPassFilter> (6400.0f, 0.0f, 400.0));
+    EXPECT_NEAR (hpOctave, -24.0, 1.0);
+}
+
+TEST (Ladders, FullResonanceStaysShortOfFourAndCompensatesTheGain)
+{
+    BroltProLowPassFilter lp;
+    setUp (lp, 1000.0f, 1.0f);
+    EXPECT_FLOAT_EQ (lp.getFeedback(), 3.99999f);
+    EXPECT_FLOAT_EQ (lp.getInputGain(), 1.0f / 4.99999f);
+    EXPECT_FLOAT_EQ (lp.getOutputGain(), 4.99999f * 4.99999f);
+
+    // Driven hard at full resonance, the saturated states keep the output bounded.
+    const auto noise = brolt2::test::noise (96000, 7, 1.0f);
+    float peak = 0.0f;
+    for (auto x : noise)
+        peak = std::max (peak, std::abs (lp.processSample (x)));
+    EXPECT_TRUE (std::isfinite (peak));
+    EXPECT_LT (peak, 100.0f);
+}
+
+TEST (Ladders, CutoffAtOrAboveHalfTheRateIsUsedJustBelowIt)
+{
+    for (const auto cutoff : { 24000.0f, 30000.0f })
+    {
+        BroltProLowPassFilter lp;
+        BroltProHiPassFilter hp;
+        setUp (lp, cutoff, 0.5f);
+        setUp (hp, cutoff, 0.5f);
+        EXPECT_EQ (lp.getCutoffInUse(), std::nextafter (24000.0f, 0.0f));
+        EXPECT_EQ (hp.getCutoffInUse(), std::nextafter (24000.0f, 0.0f));
+
+        float y = 0.0f;
+        for (int i = 0; i < 1000; ++i)
+            y = lp.processSample (0.5f);
+        EXPECT_TRUE (std::isfinite (y));
+    }
+}
+
+TEST (Ladders, PrepareKeepsTheRequestedCutoffAcrossRateChanges)
+{
+    BroltProLowPassFilter lp;
+    setUp (lp, 30000.0f, 0.0f, 48000.0);
+    lp.prepare (96000.0f, 512);
+    EXPECT_EQ (lp.getCutoffInUse(), 30000.0f);
+}
+
+//==============================================================================
+TEST (BandPass, CentreGainEqualsQ)
+{
+    for (const auto r : { 0.0f, 0.25f, 0.5f, 1.0f })
+    {
+        const auto q = 24.6 * r + 0.4;
+        BroltProBandPassFilter bp;
+        setUp (bp, 1000.0f, r);
+        EXPECT_NEAR (bp.getQ(), q, 1.0e-5);
+        const auto gain = measureGain ([&bp] (float x) { return bp.processSample (x); }, 1000.0, fs, 1.0e-5f);
+        EXPECT_NEAR (gain, q, 0.005 * q) << r;
+    }
+}
+
+TEST (BandPass, CutoffAtHalfTheRateStaysFiniteAndBounded)
+{
+    // At low rates the section hands the band-pass cutoffs of half the rate; just below it the
+    // single-precision state-variable filter diverges, so the cutoff stops at 0.499 of the rate.
+    for (const auto rate : { 8000.0, 22050.0, 32000.0, 40000.0, 44100.0, 48000.0 })
+    {
+        BroltProBandPassFilter bp;
+        setUp (bp, std::nextafter ((float) (rate / 2.0), 0.0f), 1.0f, rate);
+        bp.processSample (0.0f);
+        EXPECT_NEAR (bp.getCutoffInUse(), 0.499 * rate, 0.01);
+
+        float peak = 0.0f;
+        for (auto x : brolt2::test::noise ((int) rate * 10, 11, 1.0f))
+            peak = std::max (peak, std::abs (bp.processSample (x)));
+        EXPECT_TRUE (std::isfinite (peak)) << rate;
+        EXPECT_LT (peak, 25.0f) << rate;
+    }
+}
+
+//==============================================================================
+TEST (Comb, DelayFollowsRateOverCutoff)
+{
+    BroltProCombFilter comb;
+    setUp (comb, 1000.0f, 0.5f);
+    comb.processSample (0.0f);
+    EXPECT_EQ (comb.getIntegerDelay(), 48);
+    EXPECT_FLOAT_EQ (comb.getFractionalDelay(), 0.0f);
+
+    comb.setCutoff (700.0f, false);
+    comb.processSample (0.0f);
+    EXPECT_EQ (comb.getIntegerDelay(), 68);
+    EXPECT_NEAR (comb.getFractionalDelay(), 0.5714, 1.0e-3);
+    EXPECT_FLOAT_EQ (comb.getFeedback(), -0.4995f);
+}
+
+TEST (Comb, PeaksAndTroughsSitAtHalfAndWholeMultiplesOfTheCutoff)
+{
+    for (const auto r : { 0.3f, 0.5f, 0.9f })
+    {
+        const auto g = 0.999 * r * 0.99999; // feedback times the saturator's small-signal slope
+        for (const auto f : { 500.0, 1500.0, 2500.0 })
+            EXPECT_NEAR (gainAt<BroltProCombFilter> (1000.0f, r, f), 1.0 / (1.0 - g), 0.01 / (1.0 - g)) << r << " " << f;
+        for (const auto f : { 1000.0, 2000.0, 3000.0 })
+            EXPECT_NEAR (gainAt<BroltProCombFilter> (1000.0f, r, f), 1.0 / (1.0 + g), 0.01 / (1.0 + g)) << r << " " << f;
+    }
+
+    // A fractional delay moves the peaks too: 700 Hz gives peaks at 350 and 1050 Hz.
+    const auto g = 0.999 * 0.5 * 0.99999;
+    EXPECT_NEAR (gainAt<BroltProCombFilter> (700.0f, 0.5f, 350.0), 1.0 / (1.0 - g), 0.03 / (1.0 - g));
+    EXPECT_NEAR (gainAt<BroltProCombFilter> (700.0f, 0.5f, 700.0), 1.0 / (1.0 + g), 0.03 / (1.0 + g));
+}
+
+TEST (Comb, ResonanceZeroPassesTheInputUnchanged)
+{
+    BroltProCombFilter comb;
+    setUp (comb, 1000.0f, 0.0f);
+    for (auto x : brolt2::test::noise (20000, 3, 1.0f))
+        ASSERT_EQ (comb.processSample (x), x);
+}
+
+TEST (Comb, MovingDelayCrossfadesAndOnlyTheLatestChangeWaits)
+{
+    BroltProCombFilter comb;
+    setUp (comb, 1000.0f, 0.5f);
+    for (int i = 0; i < 2048; ++i)
+        comb.processSample (0.0f);
+    const auto& line = comb.getDelayLine();
+    ASSERT_TRUE (line.isSettled());
+    ASSERT_EQ (line.getCommittedDelay(), 48.0f);
+
+    comb.setCutoff (700.0f, false);   // 68.57 samples
+    comb.processSample (0.0f);
+    EXPECT_EQ (line.getCommittedDelay(), 68.0f);
+    EXPECT_FALSE (line.isSettled());
+
+    comb.setCutoff (600.0f, false);   // 80: waits
+    comb.processSample (0.0f);
+    EXPECT_NEAR (comb.getFractionalDelay(), 0.0f, 1.0e-6f);
+    comb.setCutoff (500.0f, false);   // 96: replaces the waiting 80
+    comb.processSample (0.0f);
+    EXPECT_EQ (line.getCommittedDelay(), 68.0f);
+
+    for (int i = 3; i < 1023; ++i)
+        comb.processSample (0.0f);
+    EXPECT_EQ (line.getCommittedDelay(), 68.0f);
+    comb.processSample (0.0f);        // the 1024th crossfade sample: the waiting delay starts
+    EXPECT_EQ (line.getCommittedDelay(), 96.0f);
+    EXPECT_FALSE (line.isSettled());
+
+    for (int i = 0; i < 1024; ++i)
+        comb.processSample (0.0f);
+    EXPECT_TRUE (line.isSettled());
+}
+
+TEST (Comb, DelayChangeDoesNotClick)
+{
+    BroltProCombFilter comb;
+    setUp (comb, 1000.0f, 0.3f);
+    const auto in = brolt2::test::sine (220.0, fs, 20000, 0.5f);
+    float previous = 0.0f, largestStep = 0.0f;
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        if (i == 10000)
+            comb.setCutoff (333.0f, false);
+        const auto y = comb.processSample (in[i]);
+        if (i > 5000)
+            largestStep = std::max (largestStep, std::abs (y - previous));
+        previous = y;
+    }
+    // The sine's own largest step is 0.5 x 2 pi x 220 / 48000 = 0.0144; the comb at most doubles it.
+    EXPECT_LT (largestStep, 0.04f);
+}
+
+} // namespace
