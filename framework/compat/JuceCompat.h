@@ -86,4 +86,10 @@ inline float getStringWidth (const juce::Font& font, const juce::String& text)
     return font.getStringWidthFloat (text);
 }
 
+/** JUCE 8's ComponentPeer::isShowing: the peer's window is visible and not minimised. */
+inline bool isPeerShowing (juce::ComponentPeer& peer)
+{
+    return peer.getComponent().isVisible() && ! peer.isMinimised();
+}
+
 } // namespace vm::compat

@@ -436,4 +436,17 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::createPresetHeaderXml() const
     return xml;
 }
 
+//==============================================================================
+std::unique_ptr<juce::ParameterAttachment> PluginProcessor::makeParameterAttachment (const juce::String& parameterId,
+                                                                                     std::function<void (float)> callback)
+{
+    auto* parameter = parameters.getParameter (parameterId);
+    if (parameter == nullptr)
+        return nullptr;
+
+    auto attachment = std::make_unique<juce::ParameterAttachment> (*parameter, std::move (callback), parameters.undoManager);
+    attachment->sendInitialUpdate();
+    return attachment;
+}
+
 } // namespace vm::pluginCore

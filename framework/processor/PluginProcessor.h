@@ -112,6 +112,13 @@ public:
     /** Writes the global setting "defaultPreset" as the reference of the file. */
     void storeDefaultPreset (const juce::File& file);
 
+    //==============================================================================
+    /** Binds a callback to one parameter: null when the tree has no such parameter; otherwise an attachment
+        using the tree's undo manager that has already sent the current plain value (at once when called on
+        the message thread). The owner changes the parameter through the attachment's gesture calls. */
+    std::unique_ptr<juce::ParameterAttachment> makeParameterAttachment (const juce::String& parameterId,
+                                                                        std::function<void (float)> callback);
+
     double getSampleRateAtomic() const noexcept { return sampleRate.load(); }
 
     //==============================================================================

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <string>
 
 namespace
@@ -24,11 +25,41 @@ void useTemporaryHome()
     ::setenv ("XDG_CONFIG_HOME", config.c_str(), 1);
     ::setenv ("XDG_DATA_HOME", data.c_str(), 1);
 }
+
+/** A virtual display without a window manager lacks the window-manager atoms that JUCE looks up without
+    creating them, and its X11 peers then set and query window properties with atom 0, which is a fatal X
+    error. Interning them before JUCE connects, on a connection kept open for the whole run (the server
+    forgets atoms when its last client leaves), lets editor tests open real windows. */
+void prepareVirtualDisplay()
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        return;
+
+    auto* x11 = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+    if (x11 == nullptr)
+        return;
+
+    using OpenDisplay = void* (*) (const char*);
+    using InternAtom = unsigned long (*) (void*, const char*, int);
+    auto openDisplay = reinterpret_cast<OpenDisplay> (::dlsym (x11, "XOpenDisplay"));
+    auto internAtom = reinterpret_cast<InternAtom> (::dlsym (x11, "XInternAtom"));
+
+    if (openDisplay == nullptr || internAtom == nullptr)
+        return;
+
+    if (auto* display = openDisplay (nullptr))
+        for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
+                            "_NET_WM_PING", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
+                            "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
+                            "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS" })
+            internAtom (display, name, 0);
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     useTemporaryHome();
+    prepareVirtualDisplay();
     testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const auto result = RUN_ALL_TESTS();
