@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "PresetFileReference.h"
+#include "SafeXml.h"
 #include "framework/compat/JuceCompat.h"
 
 #include <cmath>
@@ -338,7 +339,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     std::unique_ptr<juce::XmlElement> xml;
     if (data != nullptr && sizeInBytes > 0)
-        xml = getXmlFromBinary (data, sizeInBytes);
+        xml = SafeXml::fromBinary (data, sizeInBytes);
 
     if (xml != nullptr)
     {

@@ -1,5 +1,7 @@
 #include "PresetsManager.h"
 
+#include "SafeXml.h"
+
 #include "LoadPresetFileAction.h"
 #include "PluginProcessor.h"
 #include "PresetFileReference.h"
@@ -131,9 +133,9 @@ std::unique_ptr<juce::XmlElement> PresetsManager::parsePresetText (const juce::S
     if (text.isEmpty())
         return {};
 
-    // Parsed from the text alone: no input source, so no external entity or DTD is ever opened.
-    juce::XmlDocument document (text);
-    return document.getDocumentElement();
+    // Parsed from the text alone (no input source, so no external entity or DTD is ever opened), after
+    // malformed UTF-8 has been replaced.
+    return SafeXml::parse (text);
 }
 
 bool PresetsManager::loadPresetFile (const juce::File& file, juce::UndoManager* undoManager)
@@ -147,7 +149,8 @@ bool PresetsManager::loadPresetFile (const juce::File& file, juce::UndoManager* 
 
     const ScopedFlag loadingFlag (loading);
 
-    auto xml = file.existsAsFile() ? parsePresetText (file.loadFileAsString()) : nullptr;
+    juce::String text;
+    auto xml = SafeXml::loadTextFile (file, text) ? parsePresetText (text) : nullptr;
     if (xml == nullptr)
         return false;
 

@@ -139,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P (Examples, ValueToText, ::testing::Values (
     TextCase { "lfo0SyncOrFree", 1.0f, "Sync" }, TextCase { "driveModSource", 1.0f, "LFO B" },
     TextCase { "filterType", 3.0f, "Comb" }, TextCase { "filterType", 9.0f, "reserved" },
     TextCase { "lfo1Waveform", 4.0f, "ramp down" }, TextCase { "oversampling", 3.0f, "x8" },
-    TextCase { "oversampling", 5.0f, "" }));
+    TextCase { "oversampling", 5.0f, "" }),
+    [] (const auto& info) { return std::to_string (info.index) + "_" + info.param.id; });
 
 struct ReadCase { const char* id; const char* text; float value; };
 
@@ -159,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P (Examples, TextToValue, ::testing::Values (
     ReadCase { "lfo0FreeRate", ".0005", 0.0005f }, ReadCase { "lfo0FreeRate", "0.50", 0.5f },
     ReadCase { "dryEnabled", "On", 1.0f }, ReadCase { "dryEnabled", "1", 1.0f },
     ReadCase { "dryEnabled", "on", 0.0f }, ReadCase { "dryEnabled", "true", 0.0f }, ReadCase { "dryEnabled", "0", 0.0f },
-    ReadCase { "filterType", "Comb", 3.0f }, ReadCase { "driveModSource", "LFO B", 1.0f }));
+    ReadCase { "filterType", "Comb", 3.0f }, ReadCase { "driveModSource", "LFO B", 1.0f }),
+    [] (const auto& info) { return std::to_string (info.index) + "_" + info.param.id; });
 
 TEST_F (ProcessorFixture, TextThatIsNotANumberSetsNothing)
 {

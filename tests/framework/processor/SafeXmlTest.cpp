@@ -1,0 +1,62 @@
+#include "framework/processor/SafeXml.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace vm::pluginCore;
+
+TEST (SafeXml, MalformedUtf8BecomesReplacementCharactersAndStillParses)
+{
+    // A lead byte of 0xFF followed by nothing valid used to run JUCE's UTF-8 walk past the end of the text.
+    const unsigned char bytes[] = { '<', 'a', ' ', 'x', '=', '"', 0xFF, 0xFF, 0xC3, '"', '/', '>', 0xE2, 0x82 };
+    const auto text = SafeXml::textFromUtf8 (bytes, sizeof (bytes));
+    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8()));
+
+    auto xml = SafeXml::parse (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("x"), juce::String::fromUTF8 ("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"));
+}
+
+TEST (SafeXml, ValidTextIsKeptAndABomIsDropped)
+{
+    const char bytes[] = "\xEF\xBB\xBF<r t=\"caf\xC3\xA9 \xF0\x9F\x8E\xB8\"/>";
+    auto xml = SafeXml::parse (SafeXml::textFromUtf8 (bytes, sizeof (bytes) - 1));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("t"), juce::String::fromUTF8 ("caf\xC3\xA9 \xF0\x9F\x8E\xB8"));
+}
+
+TEST (SafeXml, BinaryFramingIsCheckedBeforeParsing)
+{
+    juce::XmlElement state ("Brolt2");
+    state.setAttribute ("version", "1.0.0");
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (state, block);
+
+    auto back = SafeXml::fromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (back, nullptr);
+    EXPECT_TRUE (back->isEquivalentTo (&state, false));
+
+    EXPECT_EQ (SafeXml::fromBinary (block.getData(), 8), nullptr);
+    EXPECT_EQ (SafeXml::fromBinary (nullptr, 100), nullptr);
+
+    auto wrongMagic = block;
+    static_cast<char*> (wrongMagic.getData())[0] = 'X';
+    EXPECT_EQ (SafeXml::fromBinary (wrongMagic.getData(), (int) wrongMagic.getSize()), nullptr);
+
+    const char notXml[] = "VC2!\x05\x00\x00\x00hello";
+    EXPECT_EQ (SafeXml::fromBinary (notXml, (int) sizeof (notXml) - 1), nullptr);
+}
+
+TEST (SafeXml, ExternalEntitiesAreNeverRead)
+{
+    const auto secret = juce::File::createTempFile ("secret");
+    ASSERT_TRUE (secret.replaceWithText ("top secret"));
+    const auto text = "<!DOCTYPE r [<!ENTITY e SYSTEM \"" + secret.getFullPathName() + "\">]><r>&e;</r>";
+    auto xml = SafeXml::parse (text);
+    if (xml != nullptr)
+        EXPECT_FALSE (xml->getAllSubText().contains ("top secret"));
+    secret.deleteFile();
+}
+
+} // namespace
