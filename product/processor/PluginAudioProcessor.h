@@ -3,6 +3,7 @@
 #include "Brolt2Params.h"
 #include "framework/processor/PluginProcessor.h"
 #include "product/engine/DistortionEngine.h"
+#include "product/engine/FilterSection.h"
 #include "product/engine/SimpleDelayLine.h"
 
 #include <array>
@@ -59,18 +60,6 @@ public:
 
 private:
     //==============================================================================
-    /** Stand-in for the resonant filter section until it lands: same settings, passes audio unchanged. */
-    struct FilterSectionStandIn
-    {
-        void prepare (double, int) {}
-        void reset() noexcept {}
-        void process (juce::AudioBuffer<float>&, const juce::AudioBuffer<float>&, const juce::AudioBuffer<float>&, float, float) noexcept {}
-
-        std::atomic<float> resonance { 0.0f }, cutoff { 1000.0f };
-        std::atomic<bool> active { true };
-        std::atomic<int> type { 2 };
-    };
-
     /** Stand-in for the compressor until it lands: its fixed 2-sample delay, nothing else. */
     struct CompressorStandIn
     {
@@ -147,7 +136,7 @@ public:
     //==============================================================================
     // The audio engine's objects, in signal order of construction.
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> lfoDepthA { 1.0f }, lfoDepthB { 1.0f };
-    FilterSectionStandIn inputFilterSection, outputFilterSection;  // FilterSection once it lands
+    FilterSection inputFilterSection, outputFilterSection;
     DistortionEngine distortionEngine;
     // StereoComplexLFO lfoA, lfoB: not yet here; their buffers hold 0 until they land.
     std::array<std::array<juce::dsp::IIR::Filter<float>, 2>, 2> lfoSmoothingFilters; // [LFO A, LFO B][channel]

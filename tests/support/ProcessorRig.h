@@ -26,8 +26,8 @@ struct ProcessorRig
         p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
     }
 
-    /** Only the wet path, at unity. */
-    void wetOnly() { set ("dryEnabled", 0.0f); set ("wet", 0.0f); set ("wetEnabled", 1.0f); }
+    /** Only the wet path, at unity, with the resonant filter (on by default) switched off. */
+    void wetOnly() { set ("dryEnabled", 0.0f); set ("wet", 0.0f); set ("wetEnabled", 1.0f); set ("filterEnabled", 0.0f); }
 
     /** Only the dry path, at unity. */
     void dryOnly() { set ("wetEnabled", 0.0f); set ("dry", 0.0f); set ("dryEnabled", 1.0f); }
