@@ -1,6 +1,7 @@
 #include "framework/lookandfeel/LookAndFeel.h"
 
 #include "framework/compat/JuceCompat.h"
+#include "framework/controls/GenericComponentAnimator.h"
 
 #include <BinaryData.h>
 
@@ -296,6 +297,74 @@ juce::Font LookAndFeel::getLabelFont (juce::Label& label)
 juce::BorderSize<int> LookAndFeel::getLabelBorderSize (juce::Label&)
 {
     return {};
+}
+
+//==============================================================================
+void LookAndFeel::drawFilledPathButton (juce::Graphics& g, juce::Button& button, bool shouldDrawButtonAsHighlighted,
+                                        bool shouldDrawButtonAsDown, juce::BorderSize<int> inset)
+{
+    auto* pathButton = dynamic_cast<FilledPathButton*> (&button);
+    if (pathButton == nullptr)
+        return;
+
+    const bool enabled = button.isEnabled();
+    const bool highlighted = enabled && shouldDrawButtonAsHighlighted;
+
+    const auto width = button.getWidth();
+    const auto height = button.getHeight();
+    const auto mx = juce::jmin (3, juce::roundToInt ((float) width * 0.1f));
+    const auto my = juce::jmin (3, juce::roundToInt ((float) height * 0.1f));
+
+    // Insets larger than the button leave no area rather than a negative one.
+    auto area = juce::Rectangle<int> (mx + inset.getLeft(), my + inset.getTop(),
+                                      juce::jmax (0, juce::jmax (0, width - 2 * mx) - inset.getRight() - inset.getLeft()),
+                                      juce::jmax (0, juce::jmax (0, height - 2 * my) - inset.getBottom() - inset.getTop()))
+                    .toFloat();
+
+    const auto hover = GenericComponentAnimator::getHoverAmount (button, highlighted ? 1.0f : 0.0f);
+    if (hover != 1.0f)
+    {
+        const auto scale = 0.9f + 0.1f * hover;
+        area = area.withSizeKeepingCentre (area.getWidth() * scale, area.getHeight() * scale);
+    }
+
+    const bool on = button.getTriggeredOnMouseDown() ? button.getToggleState()
+                                                     : (button.getToggleState() || shouldDrawButtonAsDown);
+
+    juce::Colour colour;
+    if (on)
+        colour = button.findColour (FilledPathButton::pathOnColourId);
+    else if (hover >= 0.0f && hover <= 1.0f)
+        colour = button.findColour (FilledPathButton::pathColourId)
+                     .interpolatedWith (button.findColour (FilledPathButton::pathOverColourId), hover);
+    else
+        colour = button.findColour (highlighted ? FilledPathButton::pathOverColourId : FilledPathButton::pathColourId);
+
+    if (! enabled)
+        colour = colour.withMultipliedAlpha (0.5f);
+
+    const auto& path = on ? pathButton->toggledOnPath : (highlighted ? pathButton->overPath : pathButton->normalPath);
+
+    if (g.isClipEmpty() || path.isEmpty() || area.isEmpty())
+        return;
+
+    auto transform = path.getTransformToScaleToFit (area, true, juce::Justification::centred);
+
+    const auto rotate = (float) (double) button.getProperties().getWithDefault ("rotate", 0.0);
+    if (rotate != 0.0f)
+    {
+        const auto amount = (bool) button.getProperties().getWithDefault ("animateOnMouseDown", false)
+                                ? GenericComponentAnimator::getPressAmount (button, 1.0f)
+                                : GenericComponentAnimator::getHoverAmount (button, 1.0f);
+        transform = transform.followedBy (juce::AffineTransform::rotation (amount * rotate * 6.2831855f,
+                                                                           area.getCentreX(), area.getCentreY()));
+    }
+
+    g.setColour (colour);
+    g.fillPath (path, transform);
+
+    if (on)
+        g.strokePath (path, juce::PathStrokeType (0.5f), transform);
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 
+#include "framework/controls/FilledPathButton.h"
 #include "framework/editor/ConfirmDialogComponent.h"
 
 namespace vm::pluginCore
@@ -21,6 +22,7 @@ int getFontHeightToFitWidth (const juce::Font& font, int maxWidth, int height, c
     process; everything here runs on the message thread.
 */
 class LookAndFeel : public juce::LookAndFeel_V4,
+                    public FilledPathButton::LookAndFeelMethods,
                     public ConfirmDialogComponent::LookAndFeelMethods
 {
 public:
@@ -105,6 +107,12 @@ public:
     void drawLabel (juce::Graphics&, juce::Label&) override;
     juce::Font getLabelFont (juce::Label&) override;
     juce::BorderSize<int> getLabelBorderSize (juce::Label&) override;
+
+    /** Fills the button's path inside its area less a 10 % margin (at most 3 pixels) and `inset`; the area
+        shrinks to 90 % as the hover amount falls to 0, and the property "rotate" turns the path by that many
+        turns times the hover (or, with "animateOnMouseDown", the press) amount. */
+    void drawFilledPathButton (juce::Graphics&, juce::Button&, bool shouldDrawButtonAsHighlighted,
+                               bool shouldDrawButtonAsDown, juce::BorderSize<int> inset) override;
 
     void layoutConfirmDialog (juce::Component& dialog, juce::Label& messageLabel,
                               juce::TextButton& cancelButton, juce::TextButton& confirmButton) override;

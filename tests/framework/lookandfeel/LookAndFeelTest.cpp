@@ -274,4 +274,100 @@ TEST (LookAndFeel, CaretIsOnePixelWide)
     caret->setCaretPosition ({ 5, 6, 7, 20 });
     EXPECT_EQ (caret->getBounds(), juce::Rectangle<int> (5, 6, 1, 20));
 }
+
+//==============================================================================
+/** The bounds of the pixels drawn at least half opaque, and the colour at the centre. */
+struct Drawn
+{
+    juce::Rectangle<int> bounds;
+    juce::Colour centre;
+};
+
+Drawn drawPathButton (LookAndFeel& lf, vm::pluginCore::FilledPathButton& button, bool highlighted, bool down,
+                      juce::BorderSize<int> inset = {})
+{
+    juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        lf.drawFilledPathButton (g, button, highlighted, down, inset);
+    }
+
+    int left = image.getWidth(), top = image.getHeight(), right = -1, bottom = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() >= 128)
+            {
+                left = juce::jmin (left, x); right = juce::jmax (right, x);
+                top = juce::jmin (top, y); bottom = juce::jmax (bottom, y);
+            }
+
+    if (right < 0)
+        return { {}, image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2) };
+
+    return { { left, top, right - left + 1, bottom - top + 1 }, image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2) };
+}
+
+juce::Path squarePath()
+{
+    juce::Path p;
+    p.addRectangle (0.0f, 0.0f, 10.0f, 10.0f);
+    return p;
+}
+
+TEST (LookAndFeel, PathButtonFillsItsWholeAreaAtFullHoverAndNinetyPercentAtNone)
+{
+    LookAndFeel lf;
+    vm::pluginCore::FilledPathButton button ("square", squarePath());
+    button.setLookAndFeel (&lf);
+    button.setSize (100, 100);
+    button.setColour (LookAndFeel::pathButtonPathColourId, juce::Colour (0xff0000ff));
+    button.setColour (LookAndFeel::pathButtonPathOverColourId, juce::Colour (0xff00ff00));
+    button.setColour (LookAndFeel::pathButtonPathOnColourId, juce::Colour (0xffff0000));
+
+    // Margins min(3, 10 % of the size): area (3, 3, 94, 94); at hover 0 it shrinks to 84.6 about its centre.
+    const auto hovered = drawPathButton (lf, button, true, false);
+    EXPECT_EQ (hovered.bounds, juce::Rectangle<int> (3, 3, 94, 94));
+    EXPECT_EQ (hovered.centre, juce::Colour (0xff00ff00));
+
+    const auto idle = drawPathButton (lf, button, false, false);
+    EXPECT_EQ (idle.bounds, juce::Rectangle<int> (8, 8, 84, 84));
+    EXPECT_EQ (idle.centre, juce::Colour (0xff0000ff));
+
+    // The inset comes off the area (13, 3, 84, 94); the square path keeps its proportions, centred.
+    const auto inset = drawPathButton (lf, button, true, false, juce::BorderSize<int> (0, 10, 0, 0));
+    EXPECT_EQ (inset.bounds, juce::Rectangle<int> (13, 8, 84, 84));
+
+    // Held down (not triggered on mouse-down) counts as on.
+    EXPECT_EQ (drawPathButton (lf, button, true, true).centre, juce::Colour (0xffff0000));
+
+    // Disabled: never highlighted, drawn at half alpha.
+    button.setEnabled (false);
+    const auto disabled = drawPathButton (lf, button, true, false);
+    EXPECT_NEAR (disabled.centre.getAlpha(), 128, 1);
+    EXPECT_EQ (disabled.centre.getRed(), 0);
+    EXPECT_EQ (disabled.centre.getGreen(), 0);
+
+    // A button narrower than its inset draws nothing.
+    button.setEnabled (true);
+    EXPECT_TRUE (drawPathButton (lf, button, true, false, juce::BorderSize<int> (0, 60, 0, 60)).bounds.isEmpty());
+    button.setLookAndFeel (nullptr);
+}
+
+TEST (LookAndFeel, PathButtonTurnsByItsRotateProperty)
+{
+    LookAndFeel lf;
+    juce::Path bar;
+    bar.addRectangle (0.0f, 0.0f, 10.0f, 2.0f);
+    vm::pluginCore::FilledPathButton button ("bar", bar);
+    button.setSize (100, 100);
+    button.setColour (LookAndFeel::pathButtonPathColourId, juce::Colours::white);
+    button.setColour (LookAndFeel::pathButtonPathOverColourId, juce::Colours::white);
+
+    const auto flat = drawPathButton (lf, button, true, false).bounds;
+    EXPECT_GT (flat.getWidth(), 4 * flat.getHeight());
+
+    button.getProperties().set ("rotate", 0.25);
+    const auto turned = drawPathButton (lf, button, true, false).bounds;
+    EXPECT_GT (turned.getHeight(), 4 * turned.getWidth());
+}
 } // namespace
