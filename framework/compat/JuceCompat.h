@@ -92,4 +92,19 @@ inline bool isPeerShowing (juce::ComponentPeer& peer)
     return peer.getComponent().isVisible() && ! peer.isMinimised();
 }
 
+/** A plain font of an installed typeface named like `name` (case ignored). Typefaces that Windows always has,
+    such as "arial", are often missing on Linux: the fallback is DejaVu Sans when installed, else the default
+    sans-serif typeface. */
+inline juce::Font fontNamed (const juce::String& name, float height)
+{
+    const auto installed = juce::Font::findAllTypefaceNames();
+
+    for (const auto& candidate : { name, juce::String ("DejaVu Sans") })
+        for (const auto& typeface : installed)
+            if (typeface.equalsIgnoreCase (candidate))
+                return juce::Font (typeface, height, juce::Font::plain);
+
+    return juce::Font (juce::Font::getDefaultSansSerifFontName(), height, juce::Font::plain);
+}
+
 } // namespace vm::compat

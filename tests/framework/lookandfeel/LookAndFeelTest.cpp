@@ -275,6 +275,57 @@ TEST (LookAndFeel, CaretIsOnePixelWide)
     EXPECT_EQ (caret->getBounds(), juce::Rectangle<int> (5, 6, 1, 20));
 }
 
+TEST (LookAndFeel, FileRowsPlaceIconNameSizeAndDate)
+{
+    LookAndFeel lf;
+    juce::TimeSliceThread thread ("file list");
+    juce::DirectoryContentsList contents (nullptr, thread);
+    juce::FileListComponent list (contents);
+    list.setColour (juce::TreeView::backgroundColourId, juce::Colours::black);
+    list.setColour (juce::DirectoryContentsDisplayComponent::textColourId, juce::Colours::white);
+
+    juce::Image icon (juce::Image::ARGB, 16, 16, true);
+    icon.clear (icon.getBounds(), juce::Colours::red);
+
+    const auto draw = [&] (int width, bool isDirectory)
+    {
+        juce::Image row (juce::Image::ARGB, width, 20, true);
+        juce::Graphics g (row);
+        lf.drawFileBrowserRow (g, width, 20, {}, "Preset", &icon, "1 KB", "today", isDirectory, false, 0, list);
+        return row;
+    };
+    const auto firstColumn = [] (const juce::Image& row, std::function<bool (juce::Colour)> match, int from, int to)
+    {
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < row.getHeight(); ++y)
+                if (match (row.getPixelAt (x, y)))
+                    return x;
+        return -1;
+    };
+    const auto isRed = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 50; };
+    const auto isText = [] (juce::Colour c) { return c.getBrightness() > 0.5f && c.getRed() == c.getBlue(); };
+    const auto isGrey = [] (juce::Colour c) { return c.getRed() > 30 && c.getRed() < 120; };
+
+    // With an icon: the icon inside (2, 2, 26, 16), the name from 1.5 x 20 = 30.
+    auto wide = draw (600, false);
+    EXPECT_EQ (firstColumn (wide, isRed, 0, 40), 7);
+    EXPECT_GE (firstColumn (wide, isText, 0, 420), 30);
+    EXPECT_LT (firstColumn (wide, isText, 0, 420), 34);
+    // Size and date texts in grey, right-aligned in (420, 0, 52) and (480, 0, 112).
+    EXPECT_GE (firstColumn (wide, isGrey, 420, 600), 420);
+    EXPECT_EQ (firstColumn (wide, isGrey, 592, 600), -1);
+
+    // A folder row shows its name alone.
+    EXPECT_EQ (firstColumn (draw (600, true), isGrey, 420, 600), -1);
+
+    // Without the folder icon the name starts at 0.5 x 20 = 10.
+    list.getProperties().set ("noFolderIcon", true);
+    auto plain = draw (600, false);
+    EXPECT_EQ (firstColumn (plain, isRed, 0, 40), -1);
+    EXPECT_GE (firstColumn (plain, isText, 0, 420), 10);
+    EXPECT_LT (firstColumn (plain, isText, 0, 420), 14);
+}
+
 //==============================================================================
 /** The bounds of the pixels drawn at least half opaque, and the colour at the centre. */
 struct Drawn
