@@ -152,9 +152,9 @@ juce::AudioProcessorEditor* PluginAudioProcessor::createPluginEditor()
 }
 
 //==============================================================================
-bool PluginAudioProcessor::isLfoSynced (bool lfoB) const noexcept
+bool PluginAudioProcessor::isLfoSynced (bool isLfoB) const noexcept
 {
-    return ParameterReads::isOn (lfoB ? lfo1.syncOrFree : lfo0.syncOrFree);
+    return ParameterReads::isOn (isLfoB ? lfo1.syncOrFree : lfo0.syncOrFree);
 }
 
 void PluginAudioProcessor::ensureWorkBuffers (int numSamples)
@@ -204,17 +204,17 @@ void PluginAudioProcessor::pushFilterParameters()
     }
 }
 
-void PluginAudioProcessor::readHostPosition (int numSamples)
+bool PluginAudioProcessor::readHostPosition (int numSamples)
 {
     auto* head = getPlayHead();
     if (head == nullptr)
-        return;
+        return false;
 
     const auto position = head->getPosition();
     hostPosition = position.hasValue() ? *position : juce::AudioPlayHead::PositionInfo {};
 
     if (! (isLfoSynced (false) || isLfoSynced (true)) || ! hostPosition.getIsPlaying())
-        return;
+        return position.hasValue();
 
     if (const auto time = hostPosition.getTimeInSamples())
     {
@@ -224,6 +224,25 @@ void PluginAudioProcessor::readHostPosition (int numSamples)
         if (jump > 2 * (juce::int64) numSamples || jump < -2 * (juce::int64) numSamples)
             lfoResyncCount.fetch_add (1);
     }
+
+    return position.hasValue();
+}
+
+void PluginAudioProcessor::renderLfo (StereoComplexLFO& lfo, TempoSync& tempoSync, juce::AudioBuffer<float>& buffer,
+                                      int numSamples, std::array<juce::dsp::IIR::Filter<float>, 2>& smoothing,
+                                      const LfoParameters& params, bool positionSupplied)
+{
+    using namespace ParameterReads;
+
+    StereoComplexLFO::Settings settings;
+    settings.synced = isOn (params.syncOrFree);
+    settings.syncedPeriodIndex = readIndex (params.syncedPeriod, settings.syncedPeriodIndex);
+    settings.freeRate = readFloat (params.freeRate);
+    settings.waveformChoice = readIndex (params.waveform);
+    settings.phaseOffset = readFloat (params.phaseDiff);
+
+    lfo.renderBlock (tempoSync, buffer, numSamples, smoothing, settings,
+                     positionSupplied ? &hostPosition : nullptr, hostPosition);
 }
 
 //==============================================================================
@@ -231,7 +250,14 @@ void PluginAudioProcessor::prepareAudio (double newSampleRate, int samplesPerBlo
 {
     using namespace ParameterReads;
 
-    // Host tempo and time signature for the synced LFOs: tempoSyncA/B.updateFromHost, once they land.
+    if (auto* head = getPlayHead())
+    {
+        if (const auto position = head->getPosition())
+        {
+            tempoSyncA.updateFromHost (*position);
+            tempoSyncB.updateFromHost (*position);
+        }
+    }
 
     const auto fs = juce::jmax (newSampleRate, 1.0);
     samplesPerBlock = juce::jmax (1, samplesPerBlock);
@@ -270,7 +296,8 @@ void PluginAudioProcessor::prepareAudio (double newSampleRate, int samplesPerBlo
 
     distortionEngine.prepare (fs, samplesPerBlock);
 
-    // lfoA.prepare ((float) fs) and lfoB.prepare ((float) fs), once the LFOs land.
+    lfoA.prepare ((float) fs);
+    lfoB.prepare ((float) fs);
 
     const auto rampSteps = (int) std::floor (0.01 * fs);
 
@@ -329,17 +356,16 @@ void PluginAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce:
         for (int ch = numInputs; ch < juce::jmin (buffer.getNumChannels(), getTotalNumOutputChannels()); ++ch)
             buffer.copyFrom (ch, 0, buffer, 0, 0, n);
 
-    readHostPosition (n);
+    const auto positionSupplied = readHostPosition (n);
 
     dryCopy.makeCopyOf (buffer, true);
 
-    // 2. LFOs. Until the LFOs land their buffers hold 0:
-    //    renderLfo (lfoA, tempoSyncA, lfoBufferA, lfoSmoothingFilters[0], lfo0.*) and the same for B.
-    lfoBufferA.clear();
+    // 2. LFOs, scaled by their depths.
+    renderLfo (lfoA, tempoSyncA, lfoBufferA, n, lfoSmoothingFilters[0], lfo0, positionSupplied);
     lfoDepthA.setTargetValue (readPercent (lfo0.depth));
     lfoDepthA.applyGain (lfoBufferA, n);
 
-    lfoBufferB.clear();
+    renderLfo (lfoB, tempoSyncB, lfoBufferB, n, lfoSmoothingFilters[1], lfo1, positionSupplied);
     lfoDepthB.setTargetValue (readPercent (lfo1.depth));
     lfoDepthB.applyGain (lfoBufferB, n);
 

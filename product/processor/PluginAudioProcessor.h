@@ -5,6 +5,8 @@
 #include "product/engine/DistortionEngine.h"
 #include "product/engine/FilterSection.h"
 #include "product/engine/SimpleDelayLine.h"
+#include "product/engine/StereoComplexLFO.h"
+#include "product/engine/TempoSync.h"
 
 #include <array>
 #include <atomic>
@@ -49,8 +51,8 @@ public:
     /** How many times the host position jumped while an LFO was synced (editor, message thread). */
     int getLfoResyncCount() const noexcept { return lfoResyncCount.load(); }
 
-    /** True when LFO B's (lfoB) or LFO A's sync switch is on; false when that parameter is missing. */
-    bool isLfoSynced (bool lfoB) const noexcept;
+    /** True when LFO B's (isLfoB) or LFO A's sync switch is on; false when that parameter is missing. */
+    bool isLfoSynced (bool isLfoB) const noexcept;
 
     /** Gives the dry copy and both LFO buffers 2 channels of numSamples, keeping their allocation. */
     void ensureWorkBuffers (int numSamples);
@@ -138,9 +140,9 @@ public:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> lfoDepthA { 1.0f }, lfoDepthB { 1.0f };
     FilterSection inputFilterSection, outputFilterSection;
     DistortionEngine distortionEngine;
-    // StereoComplexLFO lfoA, lfoB: not yet here; their buffers hold 0 until they land.
+    StereoComplexLFO lfoA, lfoB;
     std::array<std::array<juce::dsp::IIR::Filter<float>, 2>, 2> lfoSmoothingFilters; // [LFO A, LFO B][channel]
-    // TempoSync tempoSyncA, tempoSyncB: arrive with the LFOs.
+    TempoSync tempoSyncA, tempoSyncB;
     CompressorStandIn compressor;                                  // Compressor once it lands
     SimpleDelayLine::Pair dryDelay;
 
@@ -148,7 +150,10 @@ private:
     void fetchParameterPointers();
     void pushFilterParameters();
     void updateLatency();
-    void readHostPosition (int numSamples);
+    bool readHostPosition (int numSamples);
+    void renderLfo (StereoComplexLFO& lfo, TempoSync& tempoSync, juce::AudioBuffer<float>& buffer, int numSamples,
+                    std::array<juce::dsp::IIR::Filter<float>, 2>& smoothing, const LfoParameters& params,
+                    bool positionSupplied);
     float levelFromDecibels (const juce::AudioParameterFloat* level, const juce::AudioParameterBool* enabled) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)

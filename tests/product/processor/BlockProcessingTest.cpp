@@ -224,6 +224,34 @@ TEST (BlockProcessing, VaryingBlockSizesWithinThePreparedMaximumDoNotDisturbTheO
         ASSERT_NEAR (varying[i], steady[i], 1.0e-5f) << i;
 }
 
+TEST (BlockProcessing, TheChosenLfoModulatesTheDriveAtItsRate)
+{
+    for (auto useLfoB : { false, true })
+    {
+        ProcessorRig rig;
+        rig.wetOnly();
+        rig.set ("drive", 100.0f);
+        rig.set ("driveModDepth", 100.0f);
+        rig.set ("driveModSource", useLfoB ? 1.0f : 0.0f);
+        rig.set (useLfoB ? "lfo1FreeRate" : "lfo0FreeRate", 2.0f);
+        rig.set (useLfoB ? "lfo0Depth" : "lfo1Depth", 0.0f); // the other LFO is silent
+        rig.prepare (48000.0, 480);
+
+        const auto out = rig.run (sine (1000.0, 48000.0, 48000, 0.05f));
+
+        // 20 ms windows over one second: a 2 Hz LFO sweeps the drive between off and full twice.
+        double lowest = 1.0e9, highest = 0.0;
+        for (int w = 0; w < 50; ++w)
+        {
+            const auto level = rms (out[0].data() + w * 960, 960);
+            lowest = juce::jmin (lowest, level);
+            highest = juce::jmax (highest, level);
+        }
+        EXPECT_GT (toDecibels (highest / lowest), 12.0) << (useLfoB ? "LFO B" : "LFO A");
+        EXPECT_GT (rig.processor.lfoA.getFrequency() + rig.processor.lfoB.getFrequency(), 1.9f);
+    }
+}
+
 //==============================================================================
 struct ScriptedPlayHead : juce::AudioPlayHead
 {
