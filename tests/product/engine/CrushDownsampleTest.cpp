@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -227,6 +228,27 @@ TEST (Downsample, SharedJitterStepsTogetherPerChannelJitterDoesNot)
         else
             EXPECT_EQ (left, right);
     }
+}
+
+TEST (Downsample, AnLfoSweepsTheHoldLength)
+{
+    ProcessorRig rig;
+    rig.wetOnly();
+    rig.set ("downsamp", 100.0f);
+    rig.set ("downsampModDepth", 100.0f);
+    rig.set ("downsampModSource", 1.0f);
+    rig.set ("lfo1FreeRate", 1.0f);
+    rig.prepare (48000.0, 512);
+
+    const auto out = rig.run (distinctRamp (96000));
+    const auto runs = holdLengths (out[0], settle);
+    ASSERT_FALSE (runs.empty());
+
+    // Gain 1 - lfo: holds from 1 sample (LFO at 1) up to 480 (LFO at 0), never beyond.
+    const auto [shortest, longest] = std::minmax_element (runs.begin(), runs.end());
+    EXPECT_LE (*shortest, 3);
+    EXPECT_GE (*longest, 200);
+    EXPECT_LE (*longest, 480);
 }
 
 TEST (Downsample, HoldsRunAcrossBlockBoundariesAndResetStartsAFreshHold)

@@ -252,6 +252,28 @@ TEST (BlockProcessing, TheChosenLfoModulatesTheDriveAtItsRate)
     }
 }
 
+TEST (BlockProcessing, BlocksLongerThanPreparedAreProcessedInFull)
+{
+    ProcessorRig rig;
+    rig.set ("dry", 0.0f);
+    rig.set ("wet", -6.0f);
+    rig.set ("drive", 70.0f);
+    rig.set ("oversampling", 3.0f);
+    rig.prepare (44100.0, 128);
+    rig.blockSize = 1500; // the host breaks its promise
+
+    const auto in = sine (300.0, 44100.0, 15000, 0.4f);
+    const auto out = rig.run (in);
+
+    EXPECT_EQ (rig.processor.getLatencySamples(), 7);
+    for (const auto& channel : out)
+    {
+        for (auto x : channel)
+            ASSERT_TRUE (std::isfinite (x));
+        EXPECT_GT (rms (channel.data() + 3000, 12000), 0.3);
+    }
+}
+
 //==============================================================================
 struct ScriptedPlayHead : juce::AudioPlayHead
 {
