@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <thread>
 #include <vector>
 
@@ -261,6 +262,61 @@ TEST (ComponentVisibilityObserver, ReportsTheComponentAndItsWindowTogether)
     window.removeFromDesktop();
     observer.pimpl.timerCallback();
     EXPECT_GT (reports.size(), count);
+    EXPECT_FALSE (reports.back());
+}
+
+/** Marks a window iconic the way a window manager does, through its "WM_STATE" property. */
+bool markWindowMinimised (juce::ComponentPeer& peer)
+{
+    auto* x11 = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+    if (x11 == nullptr)
+        return false;
+
+    using OpenDisplay = void* (*) (const char*);
+    using InternAtom = unsigned long (*) (void*, const char*, int);
+    using ChangeProperty = int (*) (void*, unsigned long, unsigned long, unsigned long, int, int, const unsigned char*, int);
+    using Sync = int (*) (void*, int);
+    using CloseDisplay = int (*) (void*);
+    auto openDisplay = reinterpret_cast<OpenDisplay> (::dlsym (x11, "XOpenDisplay"));
+    auto internAtom = reinterpret_cast<InternAtom> (::dlsym (x11, "XInternAtom"));
+    auto changeProperty = reinterpret_cast<ChangeProperty> (::dlsym (x11, "XChangeProperty"));
+    auto sync = reinterpret_cast<Sync> (::dlsym (x11, "XSync"));
+    auto closeDisplay = reinterpret_cast<CloseDisplay> (::dlsym (x11, "XCloseDisplay"));
+    if (! (openDisplay && internAtom && changeProperty && sync && closeDisplay))
+        return false;
+
+    auto* display = openDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+
+    const auto wmState = internAtom (display, "WM_STATE", 0);
+    const long iconic[2] = { 3, 0 }; // IconicState, no icon window
+    changeProperty (display, (unsigned long) (juce::pointer_sized_uint) peer.getNativeHandle(), wmState, wmState, 32,
+                    0 /* PropModeReplace */, reinterpret_cast<const unsigned char*> (iconic), 2);
+    sync (display, 0);
+    closeDisplay (display);
+    return peer.isMinimised();
+}
+
+TEST (ComponentVisibilityObserver, MinimisedWindowReadsAsHiddenWhileTheComponentIsVisible)
+{
+    juce::Component window, child;
+    window.setBounds (0, 0, 100, 100);
+    window.addAndMakeVisible (child);
+    child.setBounds (0, 0, 10, 10);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+
+    std::vector<bool> reports;
+    vm::pluginCore::GuiUtils::ComponentVisibilityObserver observer (child);
+    observer.onVisibilityChanged = [&] (bool v) { reports.push_back (v); };
+    observer.pimpl.timerCallback();
+    ASSERT_FALSE (reports.empty());
+    ASSERT_TRUE (reports.back());
+
+    ASSERT_TRUE (markWindowMinimised (*window.getPeer()));
+    observer.pimpl.timerCallback();
+    EXPECT_TRUE (child.isVisible());
     EXPECT_FALSE (reports.back());
 }
 

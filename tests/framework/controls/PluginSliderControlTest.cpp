@@ -256,6 +256,48 @@ TEST_F (TwoValueFixture, HoveringSelectsTheNearestThumbTooltip)
     EXPECT_EQ (slider.getNearestThumb ({ maxX + 20.0f, 0.0f }), 2);
 }
 
+TEST_F (TwoValueFixture, DraggingAThumbIsOneHostGestureOnItsParameter)
+{
+    auto& slider = *control->slider;
+    HostEventRecorder host (processor);
+    const auto minX = slider.getPositionOfValue (slider.getMinValue());
+    const auto y = (float) slider.getHeight() * 0.5f;
+
+    auto e = makeMouseEvent (slider, { minX, y });
+    asComponent (slider).mouseDown (e);
+    const auto target = juce::Point<float> (minX + 30.0f, y);
+    asComponent (slider).mouseDrag (e.withNewPosition (target));
+    vm::test::pumpMessages(); // the slider reports thumb drags asynchronously, as between real mouse events
+    asComponent (slider).mouseUp (e.withNewPosition (target));
+
+    const auto dry = host.sequenceFor (param ("dry").getParameterIndex());
+    EXPECT_TRUE (dry.startsWith ("b") && dry.endsWith ("e") && dry.contains ("s")) << dry;
+    EXPECT_GT (plain ("dry"), -30.0f);
+    EXPECT_NEAR (plain ("wet"), 0.0f, 1e-4f);
+}
+
+TEST_F (SliderControlFixture, ColoursPassToTheSliderAndValueLabels)
+{
+    juce::Component parent;
+    parent.setColour (juce::Slider::textBoxTextColourId, juce::Colours::orange);
+    PluginSliderControl control (processor, juce::StringArray { "dry", "wet" }, juce::Slider::TwoValueHorizontal, "r");
+    parent.addAndMakeVisible (control);
+
+    control.setColour (juce::Slider::backgroundColourId, juce::Colours::navy);
+    EXPECT_EQ (control.slider->findColour (juce::Slider::backgroundColourId), juce::Colours::navy);
+    EXPECT_EQ (control.slider->findColour (juce::Slider::thumbColourId),
+               control.getLookAndFeel().findColour (juce::Slider::thumbColourId));
+    for (auto* valueLabel : control.valueLabels)
+        EXPECT_EQ (valueLabel->findColour (juce::Label::textColourId), juce::Colours::orange);
+
+    // The opaque control fills itself with its background colour.
+    control.setBounds (0, 0, 20, 20);
+    juce::Image image (juce::Image::RGB, 20, 20, true);
+    juce::Graphics g (image);
+    control.paint (g);
+    EXPECT_EQ (image.getPixelAt (3, 3), juce::Colours::navy);
+}
+
 TEST (ParameterSlider, NearestThumbFollowsStyleAndOrientation)
 {
     vm::pluginCore::ParameterSlider single (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
