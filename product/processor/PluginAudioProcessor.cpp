@@ -270,7 +270,10 @@ void PluginAudioProcessor::prepareAudio (double newSampleRate, int samplesPerBlo
 
     if (rateChanged)
     {
-        const auto t = std::tan (3141.5928f / (float) fs);
+        // 1 kHz low-pass; below about 2 kHz sampling that corner passes Nyquist, where the bilinear form
+        // turns unstable, so there it sits just below Nyquist.
+        const auto angle = juce::jmin (3141.5928f / (float) fs, 0.49f * juce::MathConstants<float>::pi);
+        const auto t = std::tan (angle);
         auto coefficients = new juce::dsp::IIR::Coefficients<float> (t, t, t + 1.0f, t - 1.0f);
 
         for (auto& lfo : lfoSmoothingFilters)

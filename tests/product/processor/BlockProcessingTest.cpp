@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -273,6 +274,40 @@ TEST (BlockProcessing, BlocksLongerThanPreparedAreProcessedInFull)
         EXPECT_GT (rms (channel.data() + 3000, 12000), 0.3);
     }
 }
+
+class VeryLowRate : public ::testing::TestWithParam<double> {};
+
+TEST_P (VeryLowRate, TheLfoSmoothingStaysStableWhereItsCornerPassesNyquist)
+{
+    const auto rate = GetParam();
+    ProcessorRig rig;
+    rig.wetOnly();
+    rig.set ("downsamp", 100.0f);
+    rig.set ("downsampModDepth", 100.0f);
+    rig.set ("lfo0FreeRate", 0.01f); // nearly constant over the test
+    rig.prepare (rate, 64);
+
+    // A steady modulation gives steady hold lengths; a diverging smoother would flip the LFO between 0 and 1.
+    std::vector<float> ramp ((size_t) (6 * rate));
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = (float) (i % 1000) * 1.0e-3f - 0.5f;
+    const auto out = rig.run (ramp);
+
+    std::vector<int> runs;
+    int start = 3 * (int) rate;
+    for (int i = start + 1; i < (int) out[0].size(); ++i)
+        if (out[0][(size_t) i] != out[0][(size_t) (i - 1)])
+        {
+            runs.push_back (i - start);
+            start = i;
+        }
+    ASSERT_GT (runs.size(), 10u);
+    runs.erase (runs.begin());
+    const auto [shortest, longest] = std::minmax_element (runs.begin(), runs.end());
+    EXPECT_LE (*longest - *shortest, 1) << rate << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, VeryLowRate, ::testing::Values (800.0, 1500.0, 1990.0, 2000.0, 3000.0));
 
 //==============================================================================
 struct ScriptedPlayHead : juce::AudioPlayHead
