@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 
 namespace
 {
@@ -35,6 +36,8 @@ TEST_P (SmallSignalGain, IsOneMinusDPlusDTimesSixteenToTheD)
 
     const auto expected = (1.0 - d) + d * std::pow (16.0, (double) d);
     const auto measured = rms (out[0].data() + 24000, 24000) / rms (in.data() + 24000, 24000);
+    std::cout << "drive " << d << (modulated ? " (modulated)" : "") << ": " << toDecibels (measured) << " dB, expected "
+              << toDecibels (expected) << " dB\n";
     EXPECT_NEAR (toDecibels (measured), toDecibels (expected), 0.1) << "drive " << d;
 }
 
@@ -58,6 +61,25 @@ TEST (DriveStage, DriveZeroLeavesTheSignalUnchangedOnceTheWetGainHasGlidedOut)
 
     for (int i = 64 + 256; i < 2048; ++i)
         ASSERT_EQ (signal[(size_t) i], original[(size_t) i]) << i;
+}
+
+TEST (DriveStage, FullDriveWithoutCharacterIsSixteenTimesTheInputSaturatedTwice)
+{
+    vm::Brolt2::DriveShaper shaper;
+    shaper.prepare (48000.0, 4096);
+    shaper.setCharacter (0.0f);
+    shaper.setDrive (1.0f, false);
+    EXPECT_EQ (shaper.getAmountTarget(), 0.0f) << "no character, no curve, whatever the drive";
+
+    auto signal = sine (1000.0, 48000.0, 8192, 0.2f);
+    const auto original = signal;
+    shaper.process (signal.data(), 4096);
+    shaper.process (signal.data() + 4096, 4096);
+
+    // Dry gain 0, wet gain 1; at 1 kHz the 3 Hz DC blocker shifts the phase by about 3 / 1000 rad.
+    const vm::Brolt2::FastTanhSaturator saturator (1.0e-5f);
+    for (int i = 4096; i < 8192; ++i)
+        ASSERT_NEAR (signal[(size_t) i], saturator.processSample (saturator.processSample (16.0f * original[(size_t) i])), 6.0e-3f) << i;
 }
 
 TEST (DriveStage, GlidesMoveAQuarterOfTheWayInA64SampleBlock)
