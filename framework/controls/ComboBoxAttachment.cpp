@@ -6,7 +6,7 @@ namespace vm::pluginCore
 {
 
 ComboBoxAttachment::ComboBoxAttachment (juce::RangedAudioParameter& p, juce::ComboBox& box, juce::UndoManager* undoManager)
-    : parameter (dynamic_cast<juce::AudioParameterChoice&> (p)),
+    : parameter (p),
       comboBox (box),
       attachment (p, [this] (float v) { setValue (v); }, undoManager)
 {

@@ -14,7 +14,7 @@ namespace vm::pluginCore
 class ComboBoxAttachment : private juce::ComboBox::Listener
 {
 public:
-    /** The parameter must be a juce::AudioParameterChoice. */
+    /** Meant for a juce::AudioParameterChoice; any ranged parameter works, read as rounded indices. */
     ComboBoxAttachment (juce::RangedAudioParameter& parameter, juce::ComboBox& comboBox, juce::UndoManager* undoManager);
     ~ComboBoxAttachment() override;
 
@@ -22,7 +22,7 @@ private:
     void setValue (float newValue);
     void comboBoxChanged (juce::ComboBox*) override;
 
-    juce::AudioParameterChoice& parameter;
+    [[maybe_unused]] juce::RangedAudioParameter& parameter;
     juce::ComboBox& comboBox;
     juce::ParameterAttachment attachment;
     bool ignoreCallbacks = false;

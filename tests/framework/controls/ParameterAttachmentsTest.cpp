@@ -170,6 +170,19 @@ TEST_F (AttachmentFixture, TabsFollowTheParameterAndSetItOnClick)
     EXPECT_TRUE (row.a.getToggleState());
 }
 
+TEST (TabAttachment, AnIdHashingToAMultipleOf65535LeavesTheTabsUngrouped)
+{
+    // "tab115709" hashes to a multiple of 65535 (the group id is taken modulo 65535, not 65536).
+    juce::AudioParameterChoice choice (juce::ParameterID { "tab115709", 1 }, "Tabs", { "a", "b" }, 0);
+    TabRow row;
+    vm::pluginCore::TabAttachment tabs (choice, { &row.a, &row.b }, nullptr);
+
+    EXPECT_EQ ((juce::uint32) juce::String ("tab115709").hashCode() % 65535u, 0u);
+    EXPECT_EQ (row.a.getRadioGroupId(), 0);
+    EXPECT_TRUE (row.a.getClickingTogglesState());
+    EXPECT_TRUE (row.a.getToggleState());
+}
+
 TEST_F (AttachmentFixture, TabsSurviveADeletedButton)
 {
     const juce::String id = "filterType";
