@@ -79,7 +79,7 @@ TEST_P (HostBundleDelay, OutputIsTheInputDelayedByTheReportedLatency)
         if (p->getName (64) == "Dry")
             p->setValueNotifyingHost (p->getValueForText ("0"));
     }
-    pumpMessages();
+    pumpUntil ([&] { return instance->getLatencySamples() >= 2; });
 
     const auto latency = instance->getLatencySamples();
     EXPECT_GE (latency, 2);
@@ -157,7 +157,7 @@ TEST_P (HostBundleOversampling, ReportsAndMatchesTheLatencyOfEachChoice)
         for (int ch = 0; ch < 2; ++ch)
             out.copyFrom (ch, start, view, ch, 0, n);
     }
-    pumpMessages();
+    pumpUntil ([&] { return instance->getLatencySamples() == c.latency; });
 
     EXPECT_EQ (instance->getLatencySamples(), c.latency) << c.choice;
 

@@ -43,7 +43,7 @@ bool sameColour (juce::Colour a, juce::Colour b, int tolerance = 2)
 /** root/ a.vmpreset, b.txt, Deep/Inner/x.vmpreset, Empty/, Sub/c.vmpreset */
 struct BrowserFixture : public ::testing::Test
 {
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("browser", "");
+    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("browser-" + juce::Uuid().toString());
     juce::TimeSliceThread thread { "test scanner" };
     juce::DirectoryContentsList list { nullptr, thread };
 

@@ -8,7 +8,7 @@ using vm::pluginCore::ShellFreeOpener;
 
 struct OpenerFixture : public ::testing::Test
 {
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("opener", "");
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("opener-" + juce::Uuid().toString());
 
     void SetUp() override    { ASSERT_TRUE (folder.createDirectory()); }
     void TearDown() override { folder.deleteRecursively(); }
