@@ -159,7 +159,14 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::createStateXml (bool full)
     xml->setAttribute ("version", getVersionString (false));
 
     // copyState flushes the parameters into the tree and copies it under the parameter state's own lock.
-    if (auto params = parameters.copyState().createXml())
+    // The flush goes through the undo manager, which refuses it while an undo or redo runs; the values
+    // are therefore taken from the parameters themselves, so the copy is never stale.
+    auto paramsTree = parameters.copyState();
+    for (auto child : paramsTree)
+        if (auto* p = parameters.getParameter (child.getProperty ("id").toString()))
+            child.setProperty ("value", p->convertFrom0to1 (p->getValue()), nullptr);
+
+    if (auto params = paramsTree.createXml())
         xml->addChildElement (params.release());
 
     if (full)

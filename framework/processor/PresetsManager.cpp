@@ -142,9 +142,13 @@ bool PresetsManager::loadPresetFile (const juce::File& file, juce::UndoManager* 
 {
     if (undoManager != nullptr)
     {
+        // The saved state is taken first: taking it flushes earlier parameter edits into the parameter tree
+        // as undoable changes, which belong to the edits' own step and not to this load.
+        auto stateBeforeLoad = processor.createStateXml (true);
+
         undoManager->beginNewTransaction();
         return undoManager->perform (new LoadPresetFileAction (processor, *this, file, getCurrentPresetFile(),
-                                                               processor.createStateXml (true)));
+                                                               std::move (stateBeforeLoad)));
     }
 
     const ScopedFlag loadingFlag (loading);
