@@ -349,6 +349,8 @@ struct BadHostData
     std::function<juce::MemoryBlock (const juce::String& validText)> make;
 };
 
+void PrintTo (const BadHostData& data, std::ostream* os) { *os << data.name; }
+
 class BadHostDataTest : public HostStateTest, public ::testing::WithParamInterface<BadHostData> {};
 
 TEST_P (BadHostDataTest, ChangesNothingButTheABSlots)

@@ -186,6 +186,8 @@ struct UnwritableTarget
     bool needsPermissions = false;  // file permissions do not bind the superuser
 };
 
+void PrintTo (const UnwritableTarget& target, std::ostream* os) { *os << target.name; }
+
 class FailedSaveTest : public PresetsManagerTest, public ::testing::WithParamInterface<UnwritableTarget> {};
 
 TEST_P (FailedSaveTest, LeavesTheCurrentPresetFlagAndFilesAsTheyWere)
