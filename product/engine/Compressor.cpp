@@ -1,0 +1,448 @@
+#include "Compressor.h"
+
+#include "framework/compat/JuceCompat.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vm::Brolt2
+{
+
+namespace
+{
+    constexpr float lowShelfFrequency = 150.0f;
+    constexpr float highShelfFrequency = 6000.0f;
+    constexpr float shelfQ = 0.707f;
+    constexpr float fractionalDelaySamples = 1.5f;
+
+    int rampSteps (double sampleRate, float seconds)
+    {
+        return juce::jmax (0, (int) std::floor (sampleRate * (double) seconds));
+    }
+
+    /** Shelf corners stay below Nyquist, so that very low rates still give a stable design. */
+    float shelfFrequency (float frequency, double sampleRate)
+    {
+        return juce::jmin (frequency, (float) (sampleRate * 0.49));
+    }
+}
+
+//==============================================================================
+Compressor::Compressor()
+{
+    using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
+    lowShelfCoefficients = new juce::dsp::IIR::Coefficients<float> (
+        ArrayCoefficients::makeLowShelf (sampleRate, lowShelfFrequency, shelfQ, 1.0f));
+    highShelfCoefficients = new juce::dsp::IIR::Coefficients<float> (
+        ArrayCoefficients::makeHighShelf (sampleRate, highShelfFrequency, shelfQ, 1.0f));
+
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        lowShelves[ch].coefficients = lowShelfCoefficients;
+        highShelves[ch].coefficients = highShelfCoefficients;
+        lowShelves[ch].reset();
+        highShelves[ch].reset();
+    }
+
+    ratioRamp.setCurrentAndTargetValue (1.0f);
+    makeupRamp.setCurrentAndTargetValue (1.0f);
+}
+
+//==============================================================================
+void Compressor::prepare (double newSampleRate, int blockSize, int)
+{
+    if (! (newSampleRate > 0.0))
+        return;
+
+    sampleRate = newSampleRate;
+    preparedBlockSize = juce::jmax (1, blockSize);
+
+    // The stage is stereo; a mono buffer uses the first channel of everything.
+    constexpr int stageChannels = 2;
+    dryBuffer.setSize (stageChannels, preparedBlockSize);
+    compressionBuffer.setSize (stageChannels, preparedBlockSize);
+
+    const auto steps10ms = rampSteps (sampleRate, 0.01f);
+    const auto steps50ms = rampSteps (sampleRate, 0.05f);
+
+    amountRamp.reset (steps10ms);
+    amountRamp.setCurrentAndTargetValue (amount);
+    updateTimes (amount);
+
+    thresholdRamp.reset (steps10ms);
+    thresholdRamp.setCurrentAndTargetValue (threshold);
+    setAmount (amount, true);
+    ratioRamp.reset (steps10ms);
+
+    phatMixRamp.reset (steps10ms);
+    phatMixRamp.setCurrentAndTargetValue (amount);
+    phatDriveRamp.reset (steps50ms);
+    phatDriveRamp.setCurrentAndTargetValue (1.0f + 8.0f * amount * amount);
+    dryMixRamp.reset (steps50ms);
+    dryMixRamp.setCurrentAndTargetValue (0.05f * amount);
+    makeupRamp.reset (steps50ms);
+
+    detectorCoefficient = coefficientFor (0.004f);
+    ratioAttackCoefficient = coefficientFor (0.003f);
+    ratioReleaseCoefficient = coefficientFor (0.5f);
+
+    armed = true;
+    holdCounter = 0;
+    holdLength = juce::jmax ((int) std::lround (0.02 * sampleRate), 1);
+
+    enableCrossfader.prepare (sampleRate, preparedBlockSize, stageChannels);
+    phatCrossfader.prepare (sampleRate, preparedBlockSize, stageChannels);
+
+    for (auto& shelf : lowShelves)  shelf.reset();
+    for (auto& shelf : highShelves) shelf.reset();
+    for (auto& saturator : saturators) saturator.reset();
+
+    for (auto& delay : fractionalDelays)
+    {
+        delay.prepare ({ sampleRate, (juce::uint32) preparedBlockSize, 1 });
+        delay.reset();
+        delay.setDelay (fractionalDelaySamples);
+    }
+
+    clearDryDelay();
+    reset();
+}
+
+void Compressor::reset()
+{
+    detectorPower = 0.0f;
+    ratioState = ratioRamp.getTargetValue();
+    armed = true;
+    holdCounter = 0;
+
+    for (auto& shelf : lowShelves)  shelf.reset();
+    for (auto& shelf : highShelves) shelf.reset();
+    for (auto& saturator : saturators) saturator.resetState();
+    for (auto& delay : fractionalDelays) delay.reset();
+
+    clearDryDelay();
+}
+
+//==============================================================================
+void Compressor::setEnabled (bool shouldBeOn)
+{
+    enableCrossfader.setBypassed (! shouldBeOn);
+}
+
+void Compressor::setPhat (bool shouldBeOn)
+{
+    if (phatCrossfader.isBypassed() == shouldBeOn)
+    {
+        phatCrossfader.setBypassed (! shouldBeOn);
+        setAmount (amount, true);
+    }
+}
+
+void Compressor::setAmount (float newAmount, bool force)
+{
+    if (! force && vm::compat::approximatelyEqual (newAmount, amount))
+        return;
+
+    amount = newAmount;
+    const auto a = juce::jlimit (0.0f, 1.0f, newAmount);
+
+    const auto thresholdDb = -7.0f - 22.0f * std::pow (a, 1.3f);
+    const auto s = juce::jlimit (0.0f, 1.0f, (newAmount - 0.86f) / 0.14f);
+    const auto ratio = 1.8f + 9.2f * std::pow (a, 1.4f) + 3.5f * s * s;
+    const auto usedRatio = juce::jmax (ratio, 1.0f);
+
+    auto makeupDb = (usedRatio - 1.0f) / usedRatio * -thresholdDb * 0.42f + 0.8f * newAmount * newAmount;
+    if (! phatCrossfader.isFullyBypassed())
+        makeupDb += 0.5f;
+
+    threshold = thresholdDb;
+    thresholdRamp.setTargetValue (thresholdDb);
+    ratioRamp.setTargetValue (ratio);
+    makeupRamp.setTargetValue (juce::Decibels::decibelsToGain (juce::jlimit (0.0f, 9.5f, makeupDb)));
+}
+
+void Compressor::updateTimes (float amountToUse)
+{
+    const auto b = juce::jlimit (0.0f, 1.0f, amountToUse);
+    const auto s = (3.0f - 2.0f * b) * b * b;
+
+    attackTime = (22.0f - 19.0f * s) * 0.001f;
+    releaseTime = (230.0f - 165.0f * s) * 0.001f;
+    attackCoefficient = coefficientFor (attackTime);
+    releaseCoefficient = coefficientFor (releaseTime);
+}
+
+float Compressor::coefficientFor (float seconds) const noexcept
+{
+    return std::exp (-1.0f / ((float) sampleRate * seconds));
+}
+
+//==============================================================================
+void Compressor::process (juce::AudioBuffer<float>& buffer)
+{
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
+
+    if (! (sampleRate > 0.0) || numSamples <= 0 || numChannels <= 0 || preparedBlockSize <= 0)
+        return;
+
+    // A non-finite or absurdly large input would overflow the envelope, filters and delays and stay
+    // there for good: non-finite samples count as silence, others are limited to +-1e6 (+120 dBFS).
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = data[i];
+            if (! std::isfinite (x))
+                data[i] = 0.0f;
+            else if (std::abs (x) > inputLimit)
+                data[i] = std::copysign (inputLimit, x);
+        }
+    }
+
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), numChannels, start,
+                                       juce::jmin (preparedBlockSize, numSamples - start));
+        processBlock (part);
+    }
+}
+
+void Compressor::processBlock (juce::AudioBuffer<float>& buffer)
+{
+    const auto n = buffer.getNumSamples();
+    const auto numChannels = buffer.getNumChannels();
+
+    if (enableCrossfader.isFullyBypassed())
+    {
+        delayDry (buffer);
+        return;
+    }
+
+    dryBuffer.setSize (numChannels, n, false, false, true);
+    for (int ch = 0; ch < numChannels; ++ch)
+        dryBuffer.copyFrom (ch, 0, buffer, ch, 0, n);
+
+    processPhat (dryBuffer, buffer);
+
+    compressionBuffer.setSize (numChannels, n, false, false, true);
+    for (int ch = 0; ch < numChannels; ++ch)
+        compressionBuffer.copyFrom (ch, 0, buffer, ch, 0, n);
+
+    amountRamp.setTargetValue (amount);
+
+    if (amountRamp.isSmoothing() || thresholdRamp.isSmoothing() || ratioRamp.isSmoothing())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            updateTimes (amountRamp.getNextValue());
+            const auto thresholdDb = thresholdRamp.getNextValue();
+            const auto ratio = ratioRamp.getNextValue();
+            processSampleFrame (i, numChannels, thresholdDb, ratio);
+        }
+    }
+    else
+    {
+        updateTimes (amount);
+        const auto thresholdDb = thresholdRamp.getCurrentValue();
+        const auto ratio = ratioRamp.getCurrentValue();
+
+        for (int i = 0; i < n; ++i)
+            processSampleFrame (i, numChannels, thresholdDb, ratio);
+    }
+
+    makeupRamp.applyGain (compressionBuffer, n);
+
+    dryMixRamp.setTargetValue (0.05f * amount);
+    if (dryMixRamp.isSmoothing())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto gain = dryMixRamp.getNextValue();
+            for (int ch = 0; ch < numChannels; ++ch)
+                compressionBuffer.getWritePointer (ch)[i] += dryBuffer.getReadPointer (ch)[i] * gain;
+        }
+    }
+    else
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            compressionBuffer.addFrom (ch, 0, dryBuffer, ch, 0, n, dryMixRamp.getCurrentValue());
+    }
+
+    enableCrossfader.process (dryBuffer, compressionBuffer, buffer);
+}
+
+void Compressor::processSampleFrame (int i, int numChannels, float thresholdDb, float ratio)
+{
+    float peakPower = 0.0f;
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const auto x = compressionBuffer.getReadPointer (ch)[i];
+        peakPower = juce::jmax (peakPower, x * x);
+    }
+    peakPower = juce::jmin (peakPower, std::numeric_limits<float>::max());
+
+    detectorPower = peakPower + (detectorPower - peakPower) * detectorCoefficient;
+    const auto levelDb = 3.0103f * std::log2 (juce::jmax (detectorPower, 1.0e-16f));
+
+    const auto over = juce::jmax (levelDb - thresholdDb, 0.0f);
+    const auto previousEnvelope = envelope;
+    const auto delta = over - previousEnvelope;
+
+    if (holdCounter > 0)
+        --holdCounter;
+
+    // Transient trigger: a sudden rise well above the envelope briefly sets the ratio to 4.
+    if (! armed && delta < 2.5f)
+        armed = true;
+
+    if (armed && holdCounter == 0 && delta > 5.0f)
+    {
+        holdCounter = holdLength;
+        ratioState = 4.0f;
+        armed = false;
+    }
+
+    if (over > previousEnvelope)
+    {
+        envelope = over + (previousEnvelope - over) * attackCoefficient;
+        ratioState = ratio + (ratioState - ratio) * ratioAttackCoefficient;
+    }
+    else
+    {
+        envelope = over + (previousEnvelope - over) * releaseCoefficient;
+        ratioState = ratio + (ratioState - ratio) * ratioReleaseCoefficient;
+    }
+
+    const auto usedRatio = juce::jmax (ratioState, 1.0f);
+    const auto gainReductionDb = -envelope * (usedRatio - 1.0f) / usedRatio;
+    const auto gain = juce::Decibels::decibelsToGain (gainReductionDb);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        compressionBuffer.getWritePointer (ch)[i] *= gain;
+}
+
+//==============================================================================
+void Compressor::processPhat (juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& buffer)
+{
+    const auto n = buffer.getNumSamples();
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), dry.getNumChannels(), 2);
+    const auto a = amount;
+
+    if (phatCrossfader.isFullyBypassed())
+    {
+        delayDry (dry);
+        phatMixRamp.setCurrentAndTargetValue (a);
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.copyFrom (ch, 0, dry, ch, 0, n);
+        return;
+    }
+
+    // Drive into the anti-aliased tanh (half a sample late), then 1.5 samples more: 2 in all.
+    phatDriveRamp.setTargetValue (1.0f + 8.0f * a * a);
+    phatDriveRamp.applyGain (buffer, n);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+        saturators[(size_t) ch].process (data, n);
+
+        auto& delay = fractionalDelays[(size_t) ch];
+        for (int i = 0; i < n; ++i)
+        {
+            delay.pushSample (0, data[i]);
+            data[i] = delay.popSample (0);
+        }
+    }
+
+    delayDry (dry);
+
+    phatMixRamp.setTargetValue (a);
+    if (! phatMixRamp.isSmoothing())
+    {
+        updateShelves (a);
+        const auto mix = 0.3f * a;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* out = buffer.getWritePointer (ch);
+            const auto* in = dry.getReadPointer (ch);
+            for (int i = 0; i < n; ++i)
+                out[i] = mix * out[i] + (1.0f - mix) * in[i];
+        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto c = phatMixRamp.getNextValue();
+            updateShelves (c);
+            const auto mix = 0.3f * c;
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                auto& sample = buffer.getWritePointer (ch)[i];
+                sample = mix * sample + (1.0f - mix) * dry.getReadPointer (ch)[i];
+            }
+        }
+    }
+
+    juce::dsp::AudioBlock<float> block (buffer);
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto channelBlock = block.getSingleChannelBlock ((size_t) ch);
+        juce::dsp::ProcessContextReplacing<float> context (channelBlock);
+        lowShelves[(size_t) ch].process (context);
+        highShelves[(size_t) ch].process (context);
+    }
+
+    phatCrossfader.process (dry, buffer, buffer);
+}
+
+void Compressor::updateShelves (float amountToUse)
+{
+    using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
+
+    // Assigning an array refills the existing coefficient storage: no allocation.
+    *lowShelfCoefficients = ArrayCoefficients::makeLowShelf (sampleRate, shelfFrequency (lowShelfFrequency, sampleRate), shelfQ,
+                                                             juce::Decibels::decibelsToGain (0.7f * amountToUse));
+    *highShelfCoefficients = ArrayCoefficients::makeHighShelf (sampleRate, shelfFrequency (highShelfFrequency, sampleRate), shelfQ,
+                                                               juce::Decibels::decibelsToGain (0.4f * amountToUse));
+}
+
+//==============================================================================
+void Compressor::delayDry (juce::AudioBuffer<float>& buffer)
+{
+    const auto n = buffer.getNumSamples();
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
+    auto nextIndex = dryDelayIndex;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto& history = dryDelayHistory[(size_t) ch];
+        auto* data = buffer.getWritePointer (ch);
+        auto index = dryDelayIndex;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto delayed = history[(size_t) index];
+            history[(size_t) index] = data[i];
+            data[i] = delayed;
+            index = (index + 1) % latencySamples;
+        }
+
+        nextIndex = index;
+    }
+
+    dryDelayIndex = nextIndex;
+}
+
+void Compressor::clearDryDelay()
+{
+    for (auto& history : dryDelayHistory)
+        history.fill (0.0f);
+    dryDelayIndex = 0;
+}
+
+} // namespace vm::Brolt2

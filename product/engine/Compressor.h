@@ -1,0 +1,112 @@
+#pragma once
+
+#include "BypassCrossfader.h"
+#include "TanhADAA1LUT.h"
+
+#include <JuceHeader.h>
+
+#include <array>
+
+namespace vm::Brolt2
+{
+
+/** The one-knob stereo compressor at the end of the wet path, with its optional Phat colouring.
+
+    One amount (0..1) sets the threshold (-7 to -29 dB), the ratio (1.8 to 14.5), the makeup (0 to
+    9.5 dB), the attack (22 to 3 ms), the release (230 to 65 ms), the Phat drive and mix, and the trace
+    of dry signal mixed back in (up to 5 %). The gain computer is linked across channels and briefly
+    drops the ratio to 4 on a sudden rise of level (at most once per 20 ms).
+
+    Latency: exactly 2 samples in every state, on or off, with or without Phat; switching either on or
+    off crossfades over 10 ms.
+
+    Threads: construct on the message thread (the Phat saturators share lookup tables built by the first
+    instance). prepare, setEnabled, setPhat and setAmount may be called from the preparing thread while
+    no block runs; process and the setters from the audio thread. process never allocates: a block
+    longer than the prepared size is processed in pieces.
+*/
+class Compressor
+{
+public:
+    Compressor();
+
+    //==============================================================================
+    void prepare (double sampleRate, int blockSize, int numChannels);
+    void reset();
+
+    /** Switches the compressor in or out (10 ms crossfade against the delayed input). */
+    void setEnabled (bool shouldBeOn);
+    /** Switches the Phat stage in or out (10 ms crossfade); the makeup follows at once. */
+    void setPhat (bool shouldBeOn);
+    /** Sets the amount 0..1; an unchanged amount does nothing unless forced. */
+    void setAmount (float newAmount, bool force);
+
+    /** Processes up to two channels in place; any further channels are left untouched. */
+    void process (juce::AudioBuffer<float>& buffer);
+
+    //==============================================================================
+    /** The Phat stage alone: on entry both buffers hold the stage's input; on return dry holds it delayed
+        by 2 samples and buffer the Phat result (the same delayed input while Phat is off). At most the
+        prepared block size and channel count. */
+    void processPhat (juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& buffer);
+
+    /** Designs the Phat stage's shelves for an amount: +0.7 dB below 150 Hz and +0.4 dB above 6 kHz at
+        amount 1. Fills the existing coefficient storage, so it is safe on the audio thread. */
+    void updateShelves (float amountToUse);
+
+    const juce::dsp::IIR::Coefficients<float>& getLowShelfCoefficients() const noexcept  { return *lowShelfCoefficients; }
+    const juce::dsp::IIR::Coefficients<float>& getHighShelfCoefficients() const noexcept { return *highShelfCoefficients; }
+
+    static constexpr int latencySamples = 2;
+    /** Input samples beyond this magnitude are limited to it; non-finite ones become 0. */
+    static constexpr float inputLimit = 1.0e6f;
+
+private:
+    //==============================================================================
+    void processBlock (juce::AudioBuffer<float>& buffer);
+    void processSampleFrame (int sampleIndex, int numChannels, float thresholdDb, float ratio);
+    void updateTimes (float amountToUse);
+    float coefficientFor (float seconds) const noexcept;
+    void delayDry (juce::AudioBuffer<float>& buffer);
+    void clearDryDelay();
+
+    //==============================================================================
+    double sampleRate = 44100.0;
+    int preparedBlockSize = 0;
+    int preparedChannels = 0;
+
+    juce::AudioBuffer<float> dryBuffer, compressionBuffer;
+    BypassCrossfader enableCrossfader, phatCrossfader;
+
+    float amount = 0.0f;
+    juce::SmoothedValue<float> amountRamp, phatMixRamp, phatDriveRamp, dryMixRamp;
+    juce::SmoothedValue<float> thresholdRamp, ratioRamp { 1.0f }, makeupRamp { 1.0f };
+
+    float threshold = -6.0f;
+    float attackTime = 0.0006f, releaseTime = 0.25f;
+    float attackCoefficient = 0.0f, releaseCoefficient = 0.0f;
+    float detectorCoefficient = 0.0f;
+    float ratioAttackCoefficient = 0.0f, ratioReleaseCoefficient = 0.0f;
+
+    float detectorPower = 0.0f;
+    float envelope = 0.0f;
+    float ratioState = 4.0f;
+    bool armed = true;
+    int holdCounter = 0;
+    int holdLength = 1;
+
+    juce::dsp::IIR::Coefficients<float>::Ptr lowShelfCoefficients, highShelfCoefficients;
+    std::array<juce::dsp::IIR::Filter<float>, 2> lowShelves, highShelves;
+    std::array<TanhADAA1LUT<262144>, 2> saturators;
+
+    using FractionalDelay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran>;
+    std::array<FractionalDelay, 2> fractionalDelays { FractionalDelay (16), FractionalDelay (16) };
+
+    // 2-sample delay of the dry signal; its history carries on while the stage is off.
+    std::array<std::array<float, latencySamples>, 2> dryDelayHistory {};
+    int dryDelayIndex = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Compressor)
+};
+
+} // namespace vm::Brolt2

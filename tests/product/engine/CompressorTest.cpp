@@ -1,0 +1,306 @@
+#include "product/engine/Compressor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+using vm::Brolt2::Compressor;
+
+constexpr double sampleRate = 48000.0;
+constexpr int preparedBlock = 512;
+
+using Signal = std::vector<float>;
+
+Signal sine (float amplitude, double frequency, int numSamples)
+{
+    Signal s ((size_t) numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        s[(size_t) i] = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
+    return s;
+}
+
+Signal noise (unsigned seed, int numSamples, float amplitude = 0.5f)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> dist (-amplitude, amplitude);
+    Signal s ((size_t) numSamples);
+    for (auto& x : s)
+        x = dist (rng);
+    return s;
+}
+
+double rmsOf (const Signal& s, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (auto i = from; i < to; ++i)
+        sum += (double) s[i] * s[i];
+    return std::sqrt (sum / (double) (to - from));
+}
+
+double toDb (double gain) { return 20.0 * std::log10 (gain); }
+
+/** A compressor prepared as the processor prepares it, with no fade pending. */
+struct Rig
+{
+    Compressor compressor;
+
+    Rig (float amount, bool enabled, bool phat)
+    {
+        compressor.setEnabled (enabled);
+        compressor.setPhat (phat);
+        compressor.setAmount (amount, true);
+        compressor.prepare (sampleRate, preparedBlock, 2);
+        compressor.setPhat (phat);
+        compressor.setAmount (amount, true);
+        compressor.setEnabled (enabled);
+    }
+
+    /** Runs both channels through in blocks; the right channel defaults to the left. */
+    std::pair<Signal, Signal> run (const Signal& left, const Signal* right = nullptr, int blockSize = preparedBlock)
+    {
+        std::pair<Signal, Signal> out { left, right != nullptr ? *right : left };
+        juce::AudioBuffer<float> buffer (2, blockSize);
+
+        for (size_t start = 0; start < left.size(); start += (size_t) blockSize)
+        {
+            const auto n = (int) std::min ((size_t) blockSize, left.size() - start);
+            buffer.setSize (2, n, false, false, true);
+            for (int i = 0; i < n; ++i)
+            {
+                buffer.setSample (0, i, out.first[start + (size_t) i]);
+                buffer.setSample (1, i, out.second[start + (size_t) i]);
+            }
+
+            compressor.process (buffer);
+
+            for (int i = 0; i < n; ++i)
+            {
+                out.first[start + (size_t) i] = buffer.getSample (0, i);
+                out.second[start + (size_t) i] = buffer.getSample (1, i);
+            }
+        }
+        return out;
+    }
+
+    Signal runMono (const Signal& in) { return run (in).first; }
+};
+
+void expectDelayedByTwo (const Signal& in, const Signal& out, size_t from = 0)
+{
+    for (auto i = std::max<size_t> (from, 2); i < in.size(); ++i)
+        ASSERT_EQ (out[i], in[i - 2]) << "sample " << i;
+}
+
+//==============================================================================
+class CompressorOff : public ::testing::TestWithParam<std::tuple<bool, int>> {};
+
+TEST_P (CompressorOff, IsAnExactTwoSampleDelayInEveryChannel)
+{
+    const auto [phat, blockSize] = GetParam();
+    Rig rig (0.7f, false, phat);
+
+    const auto left = noise (1, 6000);
+    const auto right = noise (2, 6000);
+    const auto [outLeft, outRight] = rig.run (left, &right, blockSize);
+
+    EXPECT_EQ (outLeft[0], 0.0f);
+    EXPECT_EQ (outLeft[1], 0.0f);
+    expectDelayedByTwo (left, outLeft);
+    expectDelayedByTwo (right, outRight);
+}
+
+INSTANTIATE_TEST_SUITE_P (PhatAndBlockSizes, CompressorOff,
+                          ::testing::Combine (::testing::Bool(), ::testing::Values (1, 7, 512, 1500)));
+
+TEST (Compressor, SwitchingOffFadesIn479SamplesIntoTheExactDelayedInput)
+{
+    Rig rig (0.6f, true, true);
+    const auto in = sine (0.9f, 220.0, 48000);
+
+    Signal firstHalf (in.begin(), in.begin() + 24000);
+    Signal secondHalf (in.begin() + 24000, in.end());
+    rig.runMono (firstHalf);
+
+    rig.compressor.setEnabled (false);
+    const auto out = rig.runMono (secondHalf);
+
+    // During the fade the output still differs from the plain delay; afterwards it is that delay exactly.
+    EXPECT_NE (out[470], in[24000 + 470 - 2]);
+    for (size_t i = 479; i < out.size(); ++i)
+        ASSERT_EQ (out[i], in[24000 + i - 2]) << "sample " << i;
+}
+
+TEST (Compressor, NonFiniteOrHugeInputIsContainedAndProcessingRecovers)
+{
+    const auto clean = sine (0.5f, 440.0, 96000);
+    auto dirty = clean;
+    dirty[100] = std::numeric_limits<float>::quiet_NaN();
+    dirty[101] = std::numeric_limits<float>::infinity();
+    dirty[102] = std::numeric_limits<float>::max();
+    dirty[103] = -std::numeric_limits<float>::max();
+
+    Rig reference (1.0f, true, true), rig (1.0f, true, true);
+    const auto expected = reference.runMono (clean);
+    const auto out = rig.runMono (dirty);
+
+    for (auto x : out)
+        ASSERT_TRUE (std::isfinite (x));
+
+    // The +120 dB burst drives the envelope far up; it releases like any other peak.
+    EXPECT_NEAR (toDb (rmsOf (out, 86400, 96000)), toDb (rmsOf (expected, 86400, 96000)), 0.01);
+}
+
+//==============================================================================
+// Static curve: threshold, ratio and makeup (dB, before the 9.5 dB limit) for an amount.
+struct CurvePoint { float amount; double thresholdDb, ratio, makeupDb; };
+
+const CurvePoint curve[] = {
+    { 0.0f,  -7.0,     1.8,    1.3067 },
+    { 0.25f, -10.6286, 3.1210, 3.0837 },
+    { 0.5f,  -15.9348, 5.2861, 5.6265 },
+    { 0.75f, -22.1357, 7.9500, 8.5776 },
+    { 0.9f,  -26.1839, 10.024, 10.5482 },
+    { 1.0f,  -29.0,    14.5,   12.14 },
+};
+
+class CompressorCurve : public ::testing::TestWithParam<std::tuple<CurvePoint, double>> {};
+
+TEST_P (CompressorCurve, SteadySineFollowsThresholdRatioAndMakeup)
+{
+    const auto [point, peakDb] = GetParam();
+    Rig rig (point.amount, true, false);
+
+    const auto amplitude = (float) juce::Decibels::decibelsToGain (peakDb);
+    const auto in = sine (amplitude, 1000.0, 96000);
+    const auto out = rig.runMono (in);
+
+    // The detector measures mean power: a sine sits 3.01 dB below its peak.
+    const auto levelDb = peakDb - 3.0103;
+    const auto over = std::max (levelDb - point.thresholdDb, 0.0);
+    const auto reductionDb = -over * (point.ratio - 1.0) / point.ratio;
+    const auto makeupDb = juce::jlimit (0.0, 9.5, point.makeupDb);
+    const auto expectedGain = juce::Decibels::decibelsToGain (reductionDb + makeupDb) + 0.05 * point.amount;
+
+    const auto measuredDb = toDb (rmsOf (out, 72000, 96000) / rmsOf (in, 72000, 96000));
+    EXPECT_NEAR (measuredDb, toDb (expectedGain), 0.25) << "amount " << point.amount << ", peak " << peakDb << " dB";
+}
+
+INSTANTIATE_TEST_SUITE_P (AmountsAndLevels, CompressorCurve,
+                          ::testing::Combine (::testing::ValuesIn (curve), ::testing::Values (-40.0, -12.0, 0.0, 6.0)));
+
+//==============================================================================
+/** Gain reduction in dB per sample for a DC input, with makeup and dry mix taken out. */
+std::vector<double> gainReductionDb (const Signal& in, const Signal& out, const CurvePoint& point)
+{
+    const auto makeup = juce::Decibels::decibelsToGain (juce::jlimit (0.0, 9.5, point.makeupDb));
+    std::vector<double> reduction (in.size(), 0.0);
+    for (size_t i = 2; i < in.size(); ++i)
+        reduction[i] = toDb (((double) out[i] / in[i - 2] - 0.05 * point.amount) / makeup);
+    return reduction;
+}
+
+struct TimingCase { CurvePoint point; double attackMs, releaseMs; };
+
+class CompressorTimes : public ::testing::TestWithParam<TimingCase> {};
+
+TEST_P (CompressorTimes, AttackAndReleaseFollowTheAmount)
+{
+    const auto c = GetParam();
+    Rig rig (c.point.amount, true, false);
+
+    // DC 20 dB under the threshold, 20 dB over it, then under it again; 1 s each.
+    const auto quiet = (float) juce::Decibels::decibelsToGain (c.point.thresholdDb - 20.0);
+    const auto loud = (float) juce::Decibels::decibelsToGain (c.point.thresholdDb + 20.0);
+    Signal in (144000, quiet);
+    std::fill (in.begin() + 48000, in.begin() + 96000, loud);
+
+    const auto reduction = gainReductionDb (in, rig.runMono (in), c.point);
+    const auto msToSamples = [] (double ms) { return (size_t) std::lround (ms * 0.001 * sampleRate); };
+
+    // Attack: time for the reduction to reach 63 % of its final value after the step. The 4 ms power
+    // detector lags a 40 dB step by about 1.6 ms, whatever the attack time.
+    const auto finalReduction = reduction[96000 - 2];
+    EXPECT_NEAR (finalReduction, -20.0 * (c.point.ratio - 1.0) / c.point.ratio, 0.05);
+
+    size_t step = 48000 + 2, reached = step;
+    while (reduction[reached] > 0.632 * finalReduction)
+        ++reached;
+    const auto attackMs = (double) (reached - step) * 1000.0 / sampleRate;
+    EXPECT_GT (attackMs, c.attackMs);
+    EXPECT_LT (attackMs, c.attackMs + 2.0);
+
+    // Release: once the level is under the threshold the reduction decays exponentially.
+    const auto t1 = 96000 + 2 + msToSamples (40.0);
+    const auto t2 = t1 + msToSamples (c.releaseMs);
+    const auto releaseMs = (double) (t2 - t1) * 1000.0 / sampleRate / std::log (reduction[t1] / reduction[t2]);
+    EXPECT_NEAR (releaseMs, c.releaseMs, c.releaseMs * 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P (Amounts, CompressorTimes,
+                          ::testing::Values (TimingCase { curve[0], 22.0, 230.0 },
+                                             TimingCase { curve[2], 12.5, 147.5 },
+                                             TimingCase { curve[5], 3.0, 65.0 }));
+
+//==============================================================================
+TEST (Compressor, TransientTriggerFiresAtMostOncePer20Ms)
+{
+    // Amount 0 (ratio 1.8): the trigger shows as a one-sample jump of the gain reduction when the ratio
+    // snaps to 4 under a settled 30 dB envelope.
+    const auto& point = curve[0];
+    Rig rig (point.amount, true, false);
+
+    const auto base = (float) juce::Decibels::decibelsToGain (point.thresholdDb + 30.0);
+    const auto pulse = base * (float) juce::Decibels::decibelsToGain (20.0);
+    Signal in (48000, base);
+
+    // 3 ms pulses 20 dB up, starting at these times (ms): the first fires, the next three would fire
+    // too but fall within 20 ms of it, the last one is clear of the hold.
+    for (const auto startMs : { 500.0, 506.0, 512.0, 518.0, 530.0 })
+    {
+        const auto start = (size_t) (startMs * 48.0);
+        std::fill (in.begin() + (long) start, in.begin() + (long) start + 144, pulse);
+    }
+
+    const auto reduction = gainReductionDb (in, rig.runMono (in), point);
+
+    std::vector<double> firedAtMs;
+    for (size_t i = 3; i < reduction.size(); ++i)
+        if (reduction[i] - reduction[i - 1] < -3.0)
+            firedAtMs.push_back ((double) i / 48.0);
+
+    ASSERT_EQ (firedAtMs.size(), 2u);
+    EXPECT_NEAR (firedAtMs[0], 501.0, 1.5);
+    EXPECT_NEAR (firedAtMs[1], 531.0, 1.5);
+}
+
+TEST (Compressor, SwitchingPhatOffKeepsHalfADecibelOfMakeupUntilTheAmountChanges)
+{
+    // Amount 0, a quiet tone: no reduction, Phat mix 0 and flat shelves, so the gain is the makeup alone.
+    Rig rig (0.0f, true, true);
+    const auto in = sine (0.01f, 1000.0, 9600);
+    const auto gainDb = [&]
+    {
+        const auto out = rig.runMono (in);
+        return toDb (rmsOf (out, 4800, 9600) / rmsOf (in, 4800, 9600));
+    };
+
+    EXPECT_NEAR (gainDb(), 1.3067 + 0.5, 0.01);
+
+    rig.compressor.setPhat (false);
+    rig.runMono (in);
+    rig.compressor.setPhat (false);
+    EXPECT_NEAR (gainDb(), 1.3067 + 0.5, 0.01);
+
+    rig.compressor.setAmount (0.0f, false);
+    EXPECT_NEAR (gainDb(), 1.3067 + 0.5, 0.01);
+
+    rig.compressor.setAmount (0.0001f, false);
+    rig.runMono (in);
+    EXPECT_NEAR (gainDb(), 1.3067, 0.01);
+}
+
+} // namespace
