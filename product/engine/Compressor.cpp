@@ -104,7 +104,8 @@ void Compressor::prepare (double newSampleRate, int blockSize, int)
         delay.setDelay (fractionalDelaySamples);
     }
 
-    clearDryDelay();
+    dryDelay.prepare (256);
+    dryDelay.setDelay (latencySamples);
     reset();
 }
 
@@ -120,7 +121,7 @@ void Compressor::reset()
     for (auto& saturator : saturators) saturator.resetState();
     for (auto& delay : fractionalDelays) delay.reset();
 
-    clearDryDelay();
+    dryDelay.reset();
 }
 
 //==============================================================================
@@ -216,7 +217,7 @@ void Compressor::processBlock (juce::AudioBuffer<float>& buffer)
 
     if (enableCrossfader.isFullyBypassed())
     {
-        delayDry (buffer);
+        dryDelay.process (buffer);
         return;
     }
 
@@ -332,7 +333,7 @@ void Compressor::processPhat (juce::AudioBuffer<float>& dry, juce::AudioBuffer<f
 
     if (phatCrossfader.isFullyBypassed())
     {
-        delayDry (dry);
+        dryDelay.process (dry);
         phatMixRamp.setCurrentAndTargetValue (a);
         for (int ch = 0; ch < numChannels; ++ch)
             buffer.copyFrom (ch, 0, dry, ch, 0, n);
@@ -356,7 +357,7 @@ void Compressor::processPhat (juce::AudioBuffer<float>& dry, juce::AudioBuffer<f
         }
     }
 
-    delayDry (dry);
+    dryDelay.process (dry);
 
     phatMixRamp.setTargetValue (a);
     if (! phatMixRamp.isSmoothing())
@@ -409,40 +410,6 @@ void Compressor::updateShelves (float amountToUse)
                                                              juce::Decibels::decibelsToGain (0.7f * amountToUse));
     *highShelfCoefficients = ArrayCoefficients::makeHighShelf (sampleRate, shelfFrequency (highShelfFrequency, sampleRate), shelfQ,
                                                                juce::Decibels::decibelsToGain (0.4f * amountToUse));
-}
-
-//==============================================================================
-void Compressor::delayDry (juce::AudioBuffer<float>& buffer)
-{
-    const auto n = buffer.getNumSamples();
-    const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
-    auto nextIndex = dryDelayIndex;
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        auto& history = dryDelayHistory[(size_t) ch];
-        auto* data = buffer.getWritePointer (ch);
-        auto index = dryDelayIndex;
-
-        for (int i = 0; i < n; ++i)
-        {
-            const auto delayed = history[(size_t) index];
-            history[(size_t) index] = data[i];
-            data[i] = delayed;
-            index = (index + 1) % latencySamples;
-        }
-
-        nextIndex = index;
-    }
-
-    dryDelayIndex = nextIndex;
-}
-
-void Compressor::clearDryDelay()
-{
-    for (auto& history : dryDelayHistory)
-        history.fill (0.0f);
-    dryDelayIndex = 0;
 }
 
 } // namespace vm::Brolt2

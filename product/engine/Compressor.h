@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BypassCrossfader.h"
+#include "SimpleDelayLine.h"
 #include "TanhADAA1LUT.h"
 
 #include <JuceHeader.h>
@@ -67,8 +68,6 @@ private:
     void processSampleFrame (int sampleIndex, int numChannels, float thresholdDb, float ratio);
     void updateTimes (float amountToUse);
     float coefficientFor (float seconds) const noexcept;
-    void delayDry (juce::AudioBuffer<float>& buffer);
-    void clearDryDelay();
 
     //==============================================================================
     double sampleRate = 44100.0;
@@ -102,9 +101,8 @@ private:
     using FractionalDelay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran>;
     std::array<FractionalDelay, 2> fractionalDelays { FractionalDelay (16), FractionalDelay (16) };
 
-    // 2-sample delay of the dry signal; its history carries on while the stage is off.
-    std::array<std::array<float, latencySamples>, 2> dryDelayHistory {};
-    int dryDelayIndex = 0;
+    // The 2-sample delay of the dry signal; its history carries on while the stage is off.
+    SimpleDelayLine::Pair dryDelay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Compressor)
 };

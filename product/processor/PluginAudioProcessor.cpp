@@ -407,7 +407,7 @@ void PluginAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce:
                                  isOn (filterResModSource) ? lfoBufferB : lfoBufferA,
                                  readPercent (filterFreqModDepth), readPercent (filterResModDepth));
 
-    // 6. Compressor (a fixed 2-sample delay whatever its state).
+    // 6. Compressor (a fixed 2-sample delay whatever its state, Phat included).
     compressor.setEnabled (isOn (compEnabled));
     compressor.setPhat (isOn (compPhat));
     compressor.setAmount (readPercent (compAmount), false);

@@ -2,6 +2,7 @@
 
 #include "Brolt2Params.h"
 #include "framework/processor/PluginProcessor.h"
+#include "product/engine/Compressor.h"
 #include "product/engine/DistortionEngine.h"
 #include "product/engine/FilterSection.h"
 #include "product/engine/SimpleDelayLine.h"
@@ -62,20 +63,6 @@ public:
 
 private:
     //==============================================================================
-    /** Stand-in for the compressor until it lands: its fixed 2-sample delay, nothing else. */
-    struct CompressorStandIn
-    {
-        void prepare (double, int, int)  { delay.prepare (256); delay.setDelay (2); }
-        void reset() noexcept            { delay.reset(); }
-        void setEnabled (bool) noexcept  {}
-        void setPhat (bool) noexcept     {}
-        void setAmount (float, bool) noexcept {}
-        void process (juce::AudioBuffer<float>& buffer) noexcept { delay.process (buffer); }
-
-        SimpleDelayLine::Pair delay;
-    };
-
-    //==============================================================================
     juce::AudioPlayHead::PositionInfo hostPosition;
     juce::int64 lastSamplePosition = 0;
     std::atomic<juce::int32> lfoResyncCount { 0 };
@@ -84,7 +71,7 @@ private:
     int engineBlockSize = 0;         // the maximum block length of the last prepareAudio
     juce::AudioBuffer<float> dryCopy, lfoBufferA, lfoBufferB;
     static constexpr float gainFloorDb = -48.0f;
-    static constexpr int compressorLatency = 2;
+    static constexpr int compressorLatency = Compressor::latencySamples;
     static constexpr int dryDelayCapacity = 2048;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryGain { 0.0f }, wetGain { 0.0f };
 
@@ -143,7 +130,7 @@ public:
     StereoComplexLFO lfoA, lfoB;
     std::array<std::array<juce::dsp::IIR::Filter<float>, 2>, 2> lfoSmoothingFilters; // [LFO A, LFO B][channel]
     TempoSync tempoSyncA, tempoSyncB;
-    CompressorStandIn compressor;                                  // Compressor once it lands
+    Compressor compressor;
     SimpleDelayLine::Pair dryDelay;
 
 private:

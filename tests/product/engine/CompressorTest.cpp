@@ -1,9 +1,9 @@
 #include "product/engine/Compressor.h"
+#include "support/SignalHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace
@@ -15,33 +15,16 @@ constexpr int preparedBlock = 512;
 
 using Signal = std::vector<float>;
 
+double rmsOf (const Signal& s, size_t from, size_t to) { return brolt2::test::rms (s.data() + from, (int) (to - from)); }
+
 Signal sine (float amplitude, double frequency, int numSamples)
 {
-    Signal s ((size_t) numSamples);
-    for (int i = 0; i < numSamples; ++i)
-        s[(size_t) i] = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
-    return s;
+    return brolt2::test::sine (frequency, sampleRate, numSamples, amplitude);
 }
 
-Signal noise (unsigned seed, int numSamples, float amplitude = 0.5f)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> dist (-amplitude, amplitude);
-    Signal s ((size_t) numSamples);
-    for (auto& x : s)
-        x = dist (rng);
-    return s;
-}
+Signal noise (int seed, int numSamples) { return brolt2::test::noise (numSamples, seed, 0.5f); }
 
-double rmsOf (const Signal& s, size_t from, size_t to)
-{
-    double sum = 0.0;
-    for (auto i = from; i < to; ++i)
-        sum += (double) s[i] * s[i];
-    return std::sqrt (sum / (double) (to - from));
-}
-
-double toDb (double gain) { return 20.0 * std::log10 (gain); }
+using brolt2::test::toDecibels;
 
 /** A compressor prepared as the processor prepares it, with no fade pending. */
 struct Rig
@@ -151,7 +134,7 @@ TEST (Compressor, NonFiniteOrHugeInputIsContainedAndProcessingRecovers)
         ASSERT_TRUE (std::isfinite (x));
 
     // The +120 dB burst drives the envelope far up; it releases like any other peak.
-    EXPECT_NEAR (toDb (rmsOf (out, 86400, 96000)), toDb (rmsOf (expected, 86400, 96000)), 0.01);
+    EXPECT_NEAR (toDecibels (rmsOf (out, 86400, 96000)), toDecibels (rmsOf (expected, 86400, 96000)), 0.01);
 }
 
 //==============================================================================
@@ -185,8 +168,8 @@ TEST_P (CompressorCurve, SteadySineFollowsThresholdRatioAndMakeup)
     const auto makeupDb = juce::jlimit (0.0, 9.5, point.makeupDb);
     const auto expectedGain = juce::Decibels::decibelsToGain (reductionDb + makeupDb) + 0.05 * point.amount;
 
-    const auto measuredDb = toDb (rmsOf (out, 72000, 96000) / rmsOf (in, 72000, 96000));
-    EXPECT_NEAR (measuredDb, toDb (expectedGain), 0.25) << "amount " << point.amount << ", peak " << peakDb << " dB";
+    const auto measuredDb = toDecibels (rmsOf (out, 72000, 96000) / rmsOf (in, 72000, 96000));
+    EXPECT_NEAR (measuredDb, toDecibels (expectedGain), 0.25) << "amount " << point.amount << ", peak " << peakDb << " dB";
 }
 
 INSTANTIATE_TEST_SUITE_P (AmountsAndLevels, CompressorCurve,
@@ -199,7 +182,7 @@ std::vector<double> gainReductionDb (const Signal& in, const Signal& out, const 
     const auto makeup = juce::Decibels::decibelsToGain (juce::jlimit (0.0, 9.5, point.makeupDb));
     std::vector<double> reduction (in.size(), 0.0);
     for (size_t i = 2; i < in.size(); ++i)
-        reduction[i] = toDb (((double) out[i] / in[i - 2] - 0.05 * point.amount) / makeup);
+        reduction[i] = toDecibels (((double) out[i] / in[i - 2] - 0.05 * point.amount) / makeup);
     return reduction;
 }
 
@@ -285,7 +268,7 @@ TEST (Compressor, SwitchingPhatOffKeepsHalfADecibelOfMakeupUntilTheAmountChanges
     const auto gainDb = [&]
     {
         const auto out = rig.runMono (in);
-        return toDb (rmsOf (out, 4800, 9600) / rmsOf (in, 4800, 9600));
+        return toDecibels (rmsOf (out, 4800, 9600) / rmsOf (in, 4800, 9600));
     };
 
     EXPECT_NEAR (gainDb(), 1.3067 + 0.5, 0.01);

@@ -1,9 +1,9 @@
 #include "product/engine/Compressor.h"
+#include "support/SignalHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace
@@ -56,15 +56,7 @@ struct PhatRig
     }
 };
 
-std::vector<float> noise (unsigned seed, int numSamples)
-{
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
-    std::vector<float> s ((size_t) numSamples);
-    for (auto& x : s)
-        x = dist (rng);
-    return s;
-}
+std::vector<float> noise (int seed, int numSamples) { return brolt2::test::noise (numSamples, seed); }
 
 TEST (PhatStage, OffIsAnExactTwoSampleDelayOfBothBuffers)
 {
