@@ -5,6 +5,7 @@
 #include "product/engine/SanitizeOutput.h"
 
 #include <cmath>
+#include <limits>
 
 namespace vm::Brolt2
 {
@@ -218,10 +219,16 @@ bool PluginAudioProcessor::readHostPosition (int numSamples)
 
     if (const auto time = hostPosition.getTimeInSamples())
     {
-        const auto jump = *time - lastSamplePosition;
+        // Host times are outside input: a difference too large for 64 bits is a jump too.
+        constexpr auto maxTime = std::numeric_limits<juce::int64>::max();
+        constexpr auto minTime = std::numeric_limits<juce::int64>::min();
+        const auto previous = lastSamplePosition;
+        const auto overflowed = (previous < 0 && *time > maxTime + previous)
+                             || (previous > 0 && *time < minTime + previous);
+        const auto jump = overflowed ? 0 : *time - previous;
         lastSamplePosition = *time;
 
-        if (jump > 2 * (juce::int64) numSamples || jump < -2 * (juce::int64) numSamples)
+        if (overflowed || jump > 2 * (juce::int64) numSamples || jump < -2 * (juce::int64) numSamples)
             lfoResyncCount.fetch_add (1);
     }
 
