@@ -1,0 +1,76 @@
+// Cost per stereo frame at 48 kHz in 512-sample blocks of one filter section for each type, with fixed
+// settings (coefficients computed once) and with an LFO sweeping the cutoff (coefficients recomputed every
+// sample), and of rendering one stereo LFO for each waveform.
+
+#include "product/engine/FilterSection.h"
+#include "product/engine/StereoComplexLFO.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 512;
+
+void reportPerFrame (benchmark::State& state)
+{
+    state.counters["frames_per_second"] = benchmark::Counter ((double) state.iterations() * block,
+                                                              benchmark::Counter::kIsRate);
+}
+
+void BM_FilterSection (benchmark::State& state)
+{
+    const auto type = (int) state.range (0);
+    const auto modulated = state.range (1) != 0;
+
+    vm::Brolt2::FilterSection section;
+    section.cutoff = 2000.0f;
+    section.resonance = 0.5f;
+    section.type = type;
+    section.prepare (rate, block);
+
+    juce::AudioBuffer<float> buffer (2, block), lfo (2, block);
+    juce::Random random (1);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < block; ++i)
+        {
+            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+            lfo.setSample (ch, i, 0.5f + 0.5f * std::sin ((float) i * 0.01f));
+        }
+
+    for (auto _ : state)
+    {
+        section.process (buffer, lfo, lfo, modulated ? 0.5f : 0.0f, 0.0f);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    reportPerFrame (state);
+}
+BENCHMARK (BM_FilterSection)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } })->ArgNames ({ "type", "modulated" });
+
+void BM_StereoLfo (benchmark::State& state)
+{
+    vm::Brolt2::StereoComplexLFO lfo;
+    vm::Brolt2::TempoSync tempo;
+    std::array<juce::dsp::IIR::Filter<float>, 2> smoothing;
+    for (auto& f : smoothing)
+        f.coefficients = juce::dsp::IIR::Coefficients<float>::makeFirstOrderLowPass (rate, 1000.0f);
+    lfo.prepare ((float) rate);
+
+    vm::Brolt2::StereoComplexLFO::Settings settings;
+    settings.freeRate = 3.0f;
+    settings.waveformChoice = (int) state.range (0);
+    settings.phaseOffset = 25.0f;
+    juce::AudioBuffer<float> buffer (2, block);
+    const juce::AudioPlayHead::PositionInfo noPosition;
+
+    for (auto _ : state)
+    {
+        lfo.renderBlock (tempo, buffer, block, smoothing, settings, nullptr, noPosition);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    reportPerFrame (state);
+}
+BENCHMARK (BM_StereoLfo)->DenseRange (0, 5)->ArgName ("waveformChoice");
+} // namespace
