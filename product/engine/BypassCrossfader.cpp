@@ -7,8 +7,8 @@ namespace vm::Brolt2
 
 BypassCrossfader::BypassCrossfader()
 {
-    wetGain.setCurrentAndTargetValue (1.0f);
-    dryGain.setCurrentAndTargetValue (0.0f);
+    wetGain.setCurrentAndTargetValue (0.0f);
+    dryGain.setCurrentAndTargetValue (1.0f);
 }
 
 void BypassCrossfader::prepare (double sampleRate, int, int)

@@ -41,7 +41,9 @@ private:
     void retarget();
 
     juce::SmoothedValue<float> wetGain, dryGain;
-    std::atomic<bool> bypassed { false };
+    // Starts bypassed: the first preparation then needs no fade when the stage is off, and a stage that
+    // is on fades in once, exactly as after any later switch.
+    std::atomic<bool> bypassed { true };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BypassCrossfader)
 };

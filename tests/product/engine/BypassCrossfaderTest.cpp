@@ -13,6 +13,7 @@ struct CrossfaderRig
 
     CrossfaderRig()
     {
+        fader.setBypassed (false);
         fader.prepare (48000.0, 600, 2);
         for (int ch = 0; ch < 2; ++ch)
         {
@@ -46,8 +47,14 @@ TEST (BypassCrossfader, FadesLinearlyOver479SamplesAt48kInBothChannels)
     EXPECT_EQ (rig.out.getSample (1, 599), 1.0f);
 }
 
-TEST (BypassCrossfader, RepeatingTheSameStateStartsNoFade)
+TEST (BypassCrossfader, StartsBypassedAndRepeatingTheSameStateStartsNoFade)
 {
+    BypassCrossfader fresh;
+    EXPECT_TRUE (fresh.isFullyBypassed());
+    fresh.prepare (48000.0, 64, 2);
+    fresh.setBypassed (true);
+    EXPECT_TRUE (fresh.isFullyBypassed());
+
     CrossfaderRig rig;
     rig.fader.setBypassed (false);
     EXPECT_FALSE (rig.fader.isFading());
