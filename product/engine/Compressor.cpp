@@ -14,6 +14,7 @@ namespace
     constexpr float highShelfFrequency = 6000.0f;
     constexpr float shelfQ = 0.707f;
     constexpr float fractionalDelaySamples = 1.5f;
+    constexpr double minimumShelfFrequency = 2.0; // the shelf designs' own lower limit
 
     int rampSteps (double sampleRate, float seconds)
     {
@@ -404,6 +405,14 @@ void Compressor::processPhat (juce::AudioBuffer<float>& dry, juce::AudioBuffer<f
 void Compressor::updateShelves (float amountToUse)
 {
     using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
+
+    // Below about 8 Hz no corner the designs accept fits under Nyquist: the shelves stay flat there.
+    if (sampleRate * 0.49 < minimumShelfFrequency)
+    {
+        *lowShelfCoefficients = std::array<float, 6> { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
+        *highShelfCoefficients = std::array<float, 6> { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
+        return;
+    }
 
     // Assigning an array refills the existing coefficient storage: no allocation.
     *lowShelfCoefficients = ArrayCoefficients::makeLowShelf (sampleRate, shelfFrequency (lowShelfFrequency, sampleRate), shelfQ,

@@ -137,6 +137,34 @@ TEST (Compressor, NonFiniteOrHugeInputIsContainedAndProcessingRecovers)
     EXPECT_NEAR (toDecibels (rmsOf (out, 86400, 96000)), toDecibels (rmsOf (expected, 86400, 96000)), 0.01);
 }
 
+TEST (Compressor, OddRatesAndBlockSizesGiveFiniteOutput)
+{
+    for (const auto rate : { 1.0, 7.0, 100.0, 11025.0, 192000.0, 768000.0 })
+    {
+        Compressor compressor;
+        compressor.setEnabled (true);
+        compressor.setPhat (true);
+        compressor.setAmount (1.0f, true);
+        compressor.prepare (rate, 33, 2);
+
+        juce::AudioBuffer<float> buffer (2, 100);
+        for (int block = 0; block < 50; ++block)
+        {
+            for (int i = 0; i < 100; ++i)
+            {
+                buffer.setSample (0, i, (float) std::sin (0.1 * (block * 100 + i)));
+                buffer.setSample (1, i, (float) std::cos (0.37 * (block * 100 + i)));
+            }
+            compressor.setAmount ((float) (block % 7) / 6.0f, false);
+            compressor.process (buffer);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 100; ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)) && std::abs (buffer.getSample (ch, i)) < 10.0f)
+                        << "rate " << rate << ", block " << block;
+        }
+    }
+}
+
 //==============================================================================
 // Static curve: threshold, ratio and makeup (dB, before the 9.5 dB limit) for an amount.
 struct CurvePoint { float amount; double thresholdDb, ratio, makeupDb; };
