@@ -196,8 +196,9 @@ TEST_P (CompressorCurve, SteadySineFollowsThresholdRatioAndMakeup)
     const auto makeupDb = juce::jlimit (0.0, 9.5, point.makeupDb);
     const auto expectedGain = juce::Decibels::decibelsToGain (reductionDb + makeupDb) + 0.05 * point.amount;
 
+    // The envelope rides the detector's 2 kHz ripple a little high: about 0.05 dB more reduction.
     const auto measuredDb = toDecibels (rmsOf (out, 72000, 96000) / rmsOf (in, 72000, 96000));
-    EXPECT_NEAR (measuredDb, toDecibels (expectedGain), 0.25) << "amount " << point.amount << ", peak " << peakDb << " dB";
+    EXPECT_NEAR (measuredDb, toDecibels (expectedGain), 0.1) << "amount " << point.amount << ", peak " << peakDb << " dB";
 }
 
 INSTANTIATE_TEST_SUITE_P (AmountsAndLevels, CompressorCurve,
