@@ -2,6 +2,9 @@
 
 #include "FileTreeComponent.h"
 
+#include <map>
+#include <memory>
+
 namespace juce
 {
 // JUCE's per-platform file icon (empty where the platform has none), defined in juce_gui_basics.
@@ -17,15 +20,21 @@ FileListTreeItem::FileListTreeItem (FileTreeComponent& treeOwner, const juce::Fi
 {
     if (info != nullptr)
     {
-        fileSize = juce::File::descriptionOfSizeInBytes (info->fileSize);
-        modTime = info->modificationTime.formatted ("%d %b '%y %H:%M");
-        isDirectory = info->isDirectory;
+        setDetails (*info, index);
     }
     else
     {
         isDirectory = true; // the root folder
         expandable = true;
     }
+}
+
+void FileListTreeItem::setDetails (const juce::DirectoryContentsList::FileInfo& info, int index)
+{
+    indexInListing = index;
+    fileSize = juce::File::descriptionOfSizeInBytes (info.fileSize);
+    modTime = info.modificationTime.formatted ("%d %b '%y %H:%M");
+    isDirectory = info.isDirectory;
 }
 
 FileListTreeItem::~FileListTreeItem()
@@ -44,14 +53,42 @@ juce::String FileListTreeItem::getDisplayName (const juce::File& f)
 
 void FileListTreeItem::rebuildSubItems (const juce::DirectoryContentsList& contents)
 {
-    clearSubItems();
+    // A listing reports its entries in batches while it scans: entries that are still listed keep their
+    // items, so what the user opened or selected meanwhile stays open and selected.
+    std::map<juce::File, std::unique_ptr<FileListTreeItem>> previous;
+
+    for (int i = getNumSubItems(); --i >= 0;)
+    {
+        if (auto* sub = dynamic_cast<FileListTreeItem*> (getSubItem (i)))
+        {
+            removeSubItem (i, false);
+            previous[sub->file].reset (sub);
+        }
+    }
 
     for (int i = 0; i < contents.getNumFiles(); ++i)
     {
         juce::DirectoryContentsList::FileInfo info;
-        if (contents.getFileInfo (i, info))
-            addSubItem (new FileListTreeItem (owner, contents.getFile (i), &info, i));
+        if (! contents.getFileInfo (i, info))
+            continue;
+
+        const auto entry = contents.getFile (i);
+        const auto found = previous.find (entry);
+
+        if (found != previous.end() && found->second->isDirectory == info.isDirectory)
+        {
+            auto* kept = found->second.release();
+            previous.erase (found);
+            kept->setDetails (info, i);
+            addSubItem (kept);
+        }
+        else
+        {
+            addSubItem (new FileListTreeItem (owner, entry, &info, i));
+        }
     }
+
+    // Items of entries that have gone are deleted here, closing their folders.
 }
 
 //==============================================================================

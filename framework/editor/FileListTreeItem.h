@@ -27,7 +27,7 @@ public:
     /** The text shown for the item: its path after the last separator, so a shortcut keeps its own name. */
     static juce::String getDisplayName (const juce::File& file);
 
-    /** Replaces the sub-items with the entries of `contents`. */
+    /** Makes the sub-items match the entries of `contents`, keeping the items of entries still listed. */
     void rebuildSubItems (const juce::DirectoryContentsList& contents);
 
     bool isFolder() const noexcept { return isDirectory; }
@@ -52,9 +52,10 @@ private:
     int useTimeSlice() override;
     void handleAsyncUpdate() override;
     void updateIcon (bool onlyUpdateIfCached);
+    void setDetails (const juce::DirectoryContentsList::FileInfo& info, int index);
 
     FileTreeComponent& owner;
-    const int indexInListing;
+    int indexInListing;
     bool isDirectory = true;
     std::optional<bool> expandable;
     juce::String fileSize, modTime;
