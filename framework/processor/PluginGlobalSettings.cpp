@@ -1,9 +1,98 @@
 #include "PluginGlobalSettings.h"
 
+#include "DataFolders.h"
+
 namespace vm::pluginCore
 {
 
-PluginGlobalSettings::InnerData::InnerData() = default;
-PluginGlobalSettings::InnerData::~InnerData() = default;
+namespace
+{
+    const juce::String makerName { "Velmor" };
+    const juce::String productName { "Brolt2" };
+
+    /** The settings file is written by JUCE's properties file and never holds a document type
+        declaration. One that does was not written here, and JUCE's file-based parser would resolve its
+        external entities (other files, devices): such a file is discarded before it is read, and the next
+        save replaces it. */
+    void discardForeignSettingsFile (const juce::File& file)
+    {
+        if (! file.existsAsFile())
+            return;
+
+        const auto text = file.loadFileAsString();
+
+        if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+            (void) file.deleteFile();
+    }
+
+    juce::PropertiesFile makePropertiesFile()
+    {
+        const auto options = PluginGlobalSettings::getSettingsFileOptions();
+
+        // Without a data folder there is no settings file: the settings then live in memory only.
+       #if JUCE_WINDOWS
+        const auto file = options.getDefaultFile();
+       #else
+        const auto file = options.folderName.isEmpty() ? juce::File() : options.getDefaultFile();
+       #endif
+
+        discardForeignSettingsFile (file);
+        return juce::PropertiesFile (file, options);
+    }
+} // namespace
+
+juce::PropertiesFile::Options PluginGlobalSettings::getSettingsFileOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = productName;
+    options.filenameSuffix = "settings";
+   #if JUCE_WINDOWS
+    options.folderName = makerName + "\\" + productName;
+   #else
+    // JUCE puts Linux settings below the home folder unless given an absolute folder: give it the user's
+    // data folder, so the file sits with the presets.
+    const auto folder = getAppDataSubFolder (makerName, productName);
+    options.folderName = folder == juce::File() ? juce::String() : folder.getFullPathName();
+    options.doNotSave = (folder == juce::File());
+   #endif
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.millisecondsBeforeSaving = 10;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+    return options;
+}
+
+PluginGlobalSettings::InnerData::InnerData()
+    : propertiesFile (makePropertiesFile())
+{
+    globalSettingsTree = juce::ValueTree (GlobalSettingsIds::settings);
+
+    const auto text = propertiesFile.getValue (GlobalSettingsIds::settings.toString(), {});
+
+    if (auto xml = juce::parseXML (text))
+    {
+        auto tree = juce::ValueTree::fromXml (*xml);
+        if (tree.isValid())
+            globalSettingsTree = tree;
+    }
+}
+
+PluginGlobalSettings::InnerData::~InnerData()
+{
+    juce::String text;
+
+    if (auto xml = globalSettingsTree.createXml())
+        text = xml->toString();
+
+    propertiesFile.setValue (GlobalSettingsIds::settings.toString(), text);
+
+    if (! propertiesFile.saveIfNeeded())
+    {
+        // Nothing can be shown while the last instance goes; the settings keep their previous file.
+        DBG ("The global settings could not be saved to " << propertiesFile.getFile().getFullPathName());
+    }
+}
 
 } // namespace vm::pluginCore

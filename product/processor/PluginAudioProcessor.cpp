@@ -1,5 +1,7 @@
 #include "PluginAudioProcessor.h"
 
+#include "ProductFolders.h"
+
 #include "framework/compat/JuceCompat.h"
 #include "product/engine/ParameterReads.h"
 #include "product/engine/SanitizeOutput.h"
@@ -18,12 +20,17 @@ namespace
 
 PluginAudioProcessor::PluginAudioProcessor()
     : vm::pluginCore::PluginProcessor (Brolt2Params::createParameterLayout(),
-                                       vm::pluginCore::PresetLocations {},
+                                       makePresetLocations(),
                                        {},
-                                       {})
+                                       [this] (juce::ValueTree& settings) { data::addUiViewState (settings, &undoManager); }),
+      themeStore ([this] { return getThemesFolderBeside (presetsManager.getLocations().factoryFolder); },
+                  [this] { return getThemesFolderBeside (presetsManager.getLocations().userFolder); },
+                  { juce::Colour (0xffb91b18), juce::Colour (0xffc69858), juce::Colour (0xff4c84d6) }),
+      uiView (settingsTree.getOrCreateChildWithName (data::ids::UIVIEW, nullptr), &undoManager)
 {
     fetchParameterPointers();
     configureParameterRandomiser();
+    themeStore.restoreSelectedTheme();
 }
 
 PluginAudioProcessor::~PluginAudioProcessor() = default;
@@ -145,6 +152,17 @@ juce::URL PluginAudioProcessor::getManualUrl() const
 juce::String PluginAudioProcessor::getAboutText() const
 {
     return "v" + getVersionString (false) + " - " + juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
+}
+
+void PluginAudioProcessor::onSettingsTreeLoaded (juce::ValueTree settings)
+{
+    // A state without the view state would otherwise leave the tab unsaved from then on.
+    data::ensureUiViewState (settings);
+}
+
+bool PluginAudioProcessor::getShowTooltips() const
+{
+    return (bool) globalSettings.getTree().getProperty ("showTooltips", true);
 }
 
 juce::AudioProcessorEditor* PluginAudioProcessor::createPluginEditor()

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Brolt2Params.h"
+#include "LocalisedStringsManager.h"
+#include "ThemeStore.h"
+#include "UIView.h"
 #include "framework/processor/PluginProcessor.h"
 #include "product/engine/Compressor.h"
 #include "product/engine/DistortionEngine.h"
@@ -40,6 +43,10 @@ public:
     int getProductYear() const override { return 2026; }
     juce::String getAboutText() const override;
     juce::AudioProcessorEditor* createPluginEditor() override;
+    void onSettingsTreeLoaded (juce::ValueTree settings) override;
+
+    /** Whether tooltips show: the global setting "showTooltips", true when absent. */
+    bool getShowTooltips() const;
 
     //==============================================================================
     juce::AudioParameterFloat* getFloatParameter (const juce::String& id) const;
@@ -66,6 +73,13 @@ private:
     juce::AudioPlayHead::PositionInfo hostPosition;
     juce::int64 lastSamplePosition = 0;
     std::atomic<juce::int32> lfoResyncCount { 0 };
+
+public:
+    /** The product's own handle on the shared settings, and the keeper of the colour theme. */
+    vm::pluginCore::PluginGlobalSettings globalSettings;
+    ThemeStore themeStore;
+
+private:
 
     double engineSampleRate = 0.0;   // the rate of the last prepareAudio (0 before the first)
     int engineBlockSize = 0;         // the maximum block length of the last prepareAudio
@@ -129,6 +143,7 @@ public:
     DistortionEngine distortionEngine;
     StereoComplexLFO lfoA, lfoB;
     std::array<std::array<juce::dsp::IIR::Filter<float>, 2>, 2> lfoSmoothingFilters; // [LFO A, LFO B][channel]
+    data::UIView uiView;  // the "UIVIEW" child of settingsTree
     TempoSync tempoSyncA, tempoSyncB;
     Compressor compressor;
     SimpleDelayLine::Pair dryDelay;
@@ -142,6 +157,8 @@ private:
                     std::array<juce::dsp::IIR::Filter<float>, 2>& smoothing, const LfoParameters& params,
                     bool positionSupplied);
     float levelFromDecibels (const juce::AudioParameterFloat* level, const juce::AudioParameterBool* enabled) const noexcept;
+
+    LocalisedStringsManager productLanguage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)
 };

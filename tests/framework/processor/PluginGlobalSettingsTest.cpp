@@ -1,0 +1,177 @@
+#include "framework/processor/PluginGlobalSettings.h"
+#include "product/processor/PluginAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace
+{
+using vm::pluginCore::PluginGlobalSettings;
+
+juce::File settingsFile()
+{
+    return PluginGlobalSettings::getSettingsFileOptions().getDefaultFile();
+}
+
+/** Each test starts without a settings file and with no handle alive. */
+struct GlobalSettingsTest : public ::testing::Test
+{
+    void SetUp() override    { settingsFile().deleteFile(); }
+    void TearDown() override { settingsFile().deleteFile(); }
+
+    /** The "settings" value as stored in the file, read with a fresh properties file. */
+    static std::unique_ptr<juce::XmlElement> storedTree()
+    {
+        juce::PropertiesFile file (settingsFile(), PluginGlobalSettings::getSettingsFileOptions());
+        return juce::parseXML (file.getValue ("settings"));
+    }
+};
+
+TEST_F (GlobalSettingsTest, SettingsFileLivesInTheUsersDataFolderUnderMakerAndProduct)
+{
+    const auto expected = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
+                              .getChildFile ("Velmor/Brolt2/Brolt2.settings");
+    EXPECT_EQ (settingsFile(), expected);
+}
+
+TEST_F (GlobalSettingsTest, WithoutAFileEveryKeyTakesItsDefault)
+{
+    PluginGlobalSettings settings;
+    const auto& tree = settings.getTree();
+
+    EXPECT_TRUE (tree.hasType ("settings"));
+    EXPECT_EQ (tree.getNumProperties(), 0);
+    EXPECT_EQ (tree.getNumChildren(), 0);
+
+    vm::Brolt2::PluginAudioProcessor processor;
+    EXPECT_TRUE (processor.getShowTooltips());
+}
+
+TEST_F (GlobalSettingsTest, InstancesInOneProcessShareTheirSettingsAtOnce)
+{
+    vm::Brolt2::PluginAudioProcessor first, second;
+    ASSERT_TRUE (second.getShowTooltips());
+
+    first.globalSettings.getTree().setProperty ("showTooltips", false, nullptr);
+    EXPECT_FALSE (second.getShowTooltips());
+
+    PluginGlobalSettings other;
+    EXPECT_FALSE ((bool) other.getTree().getProperty ("showTooltips", true));
+
+    // Nothing reaches the file while any handle lives.
+    EXPECT_FALSE (settingsFile().existsAsFile());
+}
+
+TEST_F (GlobalSettingsTest, ValuesSurviveTheLastInstanceAndReadBackAsText)
+{
+    {
+        PluginGlobalSettings settings;
+        auto& tree = settings.getTree();
+        tree.setProperty ("showTooltips", false, nullptr);
+        tree.setProperty ("dontImportBroltPreset", 1, nullptr);
+        tree.setProperty ("lastVersionCheck", (juce::int64) 1765700000123, nullptr);
+        tree.setProperty ("defaultWidth", 1234, nullptr);
+        tree.setProperty ("selectedTheme", "My Theme", nullptr);
+    }
+
+    ASSERT_TRUE (settingsFile().existsAsFile());
+    auto stored = storedTree();
+    ASSERT_NE (stored, nullptr);
+    EXPECT_TRUE (stored->hasTagName ("settings"));
+    EXPECT_EQ (stored->getNumChildElements(), 0);
+
+    PluginGlobalSettings settings;
+    const auto& tree = settings.getTree();
+
+    for (auto [key, text] : { std::pair { "showTooltips", "0" }, { "dontImportBroltPreset", "1" },
+                              { "lastVersionCheck", "1765700000123" }, { "defaultWidth", "1234" },
+                              { "selectedTheme", "My Theme" } })
+    {
+        const auto value = tree.getProperty (key);
+        EXPECT_TRUE (value.isString()) << key;
+        EXPECT_EQ (value.toString(), juce::String (text)) << key;
+    }
+
+    vm::Brolt2::PluginAudioProcessor processor;
+    EXPECT_FALSE (processor.getShowTooltips());
+}
+
+TEST_F (GlobalSettingsTest, ShowTooltipsReadsOnlyTextsThatMeanOn)
+{
+    vm::Brolt2::PluginAudioProcessor processor;
+    auto& tree = processor.globalSettings.getTree();
+
+    for (auto [text, expected] : { std::pair { "0", false }, { "1", true }, { "", false } })
+    {
+        tree.setProperty ("showTooltips", juce::String (text), nullptr);
+        EXPECT_EQ (processor.getShowTooltips(), expected) << text;
+    }
+
+    tree.removeProperty ("showTooltips", nullptr);
+    EXPECT_TRUE (processor.getShowTooltips());
+}
+
+TEST_F (GlobalSettingsTest, CorruptFilesAreIgnoredThenReplaced)
+{
+    const juce::String corruptContents[] = {
+        "this is not XML at all <<<",
+        // A properties file whose "settings" value is not XML.
+        "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"settings\" val=\"not xml\"/></PROPERTIES>",
+        // Truncated in the middle of a tag.
+        "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"sett",
+        // Binary junk.
+        juce::String::fromUTF8 ("\x01\x02\xff\xfe PROP", 10),
+    };
+
+    for (const auto& contents : corruptContents)
+    {
+        settingsFile().getParentDirectory().createDirectory();
+        ASSERT_TRUE (settingsFile().replaceWithText (contents)) << contents;
+
+        {
+            PluginGlobalSettings settings;
+            EXPECT_EQ (settings.getTree().getNumProperties(), 0) << contents;
+            settings.getTree().setProperty ("defaultHeight", 777, nullptr);
+        }
+
+        auto stored = storedTree();
+        ASSERT_NE (stored, nullptr) << contents;
+        EXPECT_EQ (stored->getStringAttribute ("defaultHeight"), "777") << contents;
+    }
+}
+
+TEST_F (GlobalSettingsTest, AFileDeclaringEntitiesCannotPullOtherFilesIn)
+{
+    const auto secret = settingsFile().getSiblingFile ("secret.txt");
+    settingsFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (secret.replaceWithText ("&lt;settings showTooltips=&quot;0&quot;/&gt;"));
+
+    ASSERT_TRUE (settingsFile().replaceWithText (
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE PROPERTIES [ <!ENTITY s SYSTEM \"secret.txt\"> ]>\n"
+        "<PROPERTIES><VALUE name=\"settings\" val=\"&s;\"/></PROPERTIES>"));
+
+    {
+        PluginGlobalSettings settings;
+        EXPECT_EQ (settings.getTree().getNumProperties(), 0);
+    }
+
+    EXPECT_TRUE (secret.existsAsFile());
+}
+
+TEST_F (GlobalSettingsTest, AnUnwritableSettingsFileIsNotFatal)
+{
+    // A folder where the file should be: reading and saving both fail, and nothing else does.
+    ASSERT_TRUE (settingsFile().createDirectory());
+
+    {
+        PluginGlobalSettings settings;
+        EXPECT_EQ (settings.getTree().getNumProperties(), 0);
+        settings.getTree().setProperty ("defaultWidth", 900, nullptr);
+    }
+
+    EXPECT_TRUE (settingsFile().isDirectory());
+    settingsFile().deleteRecursively();
+}
+
+} // namespace
