@@ -142,12 +142,18 @@ namespace
             return false;
         }
 
-        // JUCE's iterator keeps its own set of visited folders when it follows links.
-        for (const auto& entry : juce::RangedDirectoryIterator (target, recursive, wildcard, whatToLookFor))
+        // JUCE's own recursive iteration follows links that lead back up the tree: walk one level at a
+        // time instead, with the visited set.
+        for (const auto& entry : juce::RangedDirectoryIterator (target, false, wildcard, whatToLookFor))
         {
             juce::ignoreUnused (entry);
             return true;
         }
+
+        if (recursive)
+            for (const auto& entry : juce::RangedDirectoryIterator (target, false, "*", juce::File::findDirectories))
+                if (searchFolder (entry.getFile(), whatToLookFor, recursive, wildcard, visited))
+                    return true;
 
         return false;
     }
@@ -270,7 +276,9 @@ juce::File resolveShortcut (const juce::File& file)
     if (! file.isSymbolicLink())
         return file;
 
-    return file.getLinkedTarget();
+    // A link whose target is gone cannot be read: it stands for itself.
+    const auto target = file.getLinkedTarget();
+    return target.exists() ? target : file;
    #endif
 }
 

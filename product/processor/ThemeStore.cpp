@@ -88,7 +88,8 @@ bool ThemeStore::readThemeFile (const juce::File& file, ThemeColours& colours)
     // Parsed from its text: a theme file may not reach other files through external entities.
     const auto xml = juce::parseXML (file.loadFileAsString());
 
-    if (xml == nullptr || ! xml->hasTagName ("theme"))
+    // The root tag must be exactly "theme" (juce::XmlElement::hasTagName ignores case).
+    if (xml == nullptr || xml->getTagName() != "theme")
         return false;
 
     ThemeColours read;

@@ -184,11 +184,14 @@ TEST_F (FolderSearch, ShortcutLoopsEndTheSearch)
     makeFolder ("top/a/b");
     makeLink ("top/a/b/up", top);
     makeLink ("top/a/self", top.getChildFile ("a"));
-    makeLink ("top/ping", root.getChildFile ("pong"));
-    makeLink ("pong", top.getChildFile ("ping"));
 
     EXPECT_FALSE (containsPreset (top, true));
     EXPECT_FALSE (folderContainsMatchingFile (top, juce::File::findFiles, true, "*"));
+
+    // Links that lead to each other resolve to nothing and are not searched.
+    makeLink ("top/ping", root.getChildFile ("pong"));
+    makeLink ("pong", top.getChildFile ("ping"));
+    EXPECT_FALSE (containsPreset (top, true));
 
     makeFile ("top/a/b/found.vmpreset");
     EXPECT_TRUE (containsPreset (top, true));

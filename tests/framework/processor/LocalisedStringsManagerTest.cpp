@@ -130,10 +130,14 @@ TEST_F (Localisation, EveryLanguageHoldsEveryLookedUpText)
 
         // Placeholders survive translation so callers can replace them.
         for (auto* key : lookedUpTexts)
-            if (juce::String (key).contains ("%"))
-                EXPECT_TRUE (strings.translate (key).contains (juce::String (key).fromFirstOccurrenceOf ("%", true, false)
-                                                                                 .upToLastOccurrenceOf ("%", true, false)))
-                    << code << ": " << key;
+        {
+            const juce::String english (key);
+            if (english.contains ("%"))
+            {
+                const auto placeholder = english.fromFirstOccurrenceOf ("%", true, false).upToLastOccurrenceOf ("%", true, false);
+                EXPECT_TRUE (strings.translate (key).contains (placeholder)) << code << ": " << key;
+            }
+        }
     }
 }
 
@@ -185,7 +189,9 @@ TEST_F (Localisation, LookupsFollowTheTellingRows)
             EXPECT_EQ (juce::translate (asWritten), asWritten) << code;
 
         if (juce::String (code) != "fr")
+        {
             EXPECT_EQ (juce::translate ("User Presets"), "User Presets") << code;
+        }
     }
 }
 

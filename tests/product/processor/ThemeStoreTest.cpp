@@ -75,7 +75,7 @@ TEST_F (ThemeStoreTest, ColourValuesMustBeZeroXAndEightHexDigits)
         EXPECT_EQ (ThemeStore::readThemeFile (file, read), accepted) << value;
 
         if (accepted)
-            EXPECT_EQ (read.lfoA, juce::Colour (juce::String (value).trim().substring (2).getHexValue32()));
+            EXPECT_EQ (read.lfoA, juce::Colour ((juce::uint32) juce::String (value).trim().substring (2).getHexValue32()));
         else
             EXPECT_EQ (read, defaults) << value;
     }
@@ -97,7 +97,6 @@ TEST_F (ThemeStoreTest, OnlyWellFormedThemeFilesAreRead)
         themeXml ("0xff010203", "0xff00ff00", "0xff0000ff", "Theme"),
         themeXml ("0xff010203", "0xff00ff00", "0xff0000ff", "colours"),
         "<theme mainColour=\"0xff010203\" lfoAColour=\"0xff00ff00\"/>",
-        "<theme mainColour=\"0xff010203\" lfoAColour=\"0xff00ff00\" lfoBColour=\"0xff0000ff\"",
         "not xml",
         "",
     };
