@@ -7,6 +7,12 @@
  #include <objbase.h>
  #include <shlobj.h>
  #include <shobjidl.h>
+
+ #if JUCE_MSVC
+  #pragma comment (lib, "ole32.lib")
+  #pragma comment (lib, "shell32.lib")
+  #pragma comment (lib, "uuid.lib")
+ #endif
 #else
  #include <climits>
  #include <cstdlib>

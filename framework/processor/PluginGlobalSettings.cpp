@@ -1,6 +1,9 @@
 #include "PluginGlobalSettings.h"
 
 #include "DataFolders.h"
+#include "SafeXml.h"
+
+#include <limits>
 
 namespace vm::pluginCore
 {
@@ -10,16 +13,29 @@ namespace
     const juce::String makerName { "Velmor" };
     const juce::String productName { "Brolt2" };
 
-    /** The settings file is written by JUCE's properties file and never holds a document type
-        declaration. One that does was not written here, and JUCE's file-based parser would resolve its
-        external entities (other files, devices): such a file is discarded before it is read, and the next
-        save replaces it. */
+    /** The settings file is written by JUCE's properties file: valid UTF-8 without a document type
+        declaration. JUCE reads the file itself, with a parser that resolves external entities (other
+        files, devices) and assumes valid UTF-8; a file that is not of that form was not written here and
+        is discarded before it is read, so the next save replaces it. */
     void discardForeignSettingsFile (const juce::File& file)
     {
         if (! file.existsAsFile())
             return;
 
-        const auto text = file.loadFileAsString();
+        juce::MemoryBlock bytes;
+        if (! file.loadFileAsData (bytes))
+            return;
+
+        const auto* data = static_cast<const char*> (bytes.getData());
+        const auto size = (int) juce::jmin (bytes.getSize(), (size_t) std::numeric_limits<int>::max());
+
+        if (! juce::CharPointer_UTF8::isValidString (data, size))
+        {
+            (void) file.deleteFile();
+            return;
+        }
+
+        const auto text = juce::String::fromUTF8 (data, size);
 
         if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
             (void) file.deleteFile();
@@ -71,7 +87,7 @@ PluginGlobalSettings::InnerData::InnerData()
 
     const auto text = propertiesFile.getValue (GlobalSettingsIds::settings.toString(), {});
 
-    if (auto xml = juce::parseXML (text))
+    if (auto xml = SafeXml::parse (text))
     {
         auto tree = juce::ValueTree::fromXml (*xml);
         if (tree.isValid())

@@ -1,5 +1,7 @@
 #include "ThemeStore.h"
 
+#include "framework/processor/SafeXml.h"
+
 namespace vm::Brolt2
 {
 
@@ -85,8 +87,13 @@ bool ThemeStore::readThemeFile (const juce::File& file, ThemeColours& colours)
     if (file == juce::File() || ! file.existsAsFile())
         return false;
 
-    // Parsed from its text: a theme file may not reach other files through external entities.
-    const auto xml = juce::parseXML (file.loadFileAsString());
+    // Parsed from its sanitised text: a theme file may not reach other files through external entities,
+    // and malformed UTF-8 is made safe before JUCE reads it.
+    juce::String text;
+    if (! vm::pluginCore::SafeXml::loadTextFile (file, text))
+        return false;
+
+    const auto xml = vm::pluginCore::SafeXml::parse (text);
 
     // The root tag must be exactly "theme" (juce::XmlElement::hasTagName ignores case).
     if (xml == nullptr || xml->getTagName() != "theme")

@@ -141,6 +141,25 @@ TEST_F (GlobalSettingsTest, CorruptFilesAreIgnoredThenReplaced)
     }
 }
 
+TEST_F (GlobalSettingsTest, AFileWithMalformedUtf8IsReplaced)
+{
+    const char bytes[] = "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"settings\" "
+                         "val=\"&lt;settings showTooltips=&quot;0&quot; x=&quot;\xc3\x28\xf0\x90&quot;/&gt;\"/></PROPERTIES>";
+    settingsFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (settingsFile().replaceWithData (bytes, sizeof (bytes) - 1));
+
+    {
+        PluginGlobalSettings settings;
+        EXPECT_EQ (settings.getTree().getNumProperties(), 0);
+        settings.getTree().setProperty ("defaultWidth", 1100, nullptr);
+    }
+
+    auto stored = storedTree();
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getStringAttribute ("defaultWidth"), "1100");
+    EXPECT_FALSE (stored->hasAttribute ("showTooltips"));
+}
+
 TEST_F (GlobalSettingsTest, AFileDeclaringEntitiesCannotPullOtherFilesIn)
 {
     const auto secret = settingsFile().getSiblingFile ("secret.txt");

@@ -108,6 +108,14 @@ TEST_F (ThemeStoreTest, OnlyWellFormedThemeFilesAreRead)
         EXPECT_EQ (untouched, defaults);
     }
 
+    // Malformed UTF-8 around valid colours is read safely.
+    const char bytes[] = "<theme name=\"\xc3\x28\xff\" mainColour=\"0xff0a0b0c\" lfoAColour=\"0xff00ff00\" lfoBColour=\"0xff0000ff\"/>";
+    const auto odd = common.getChildFile ("odd.xml");
+    ASSERT_TRUE (odd.replaceWithData (bytes, sizeof (bytes) - 1));
+    ThemeColours fromOdd;
+    EXPECT_TRUE (ThemeStore::readThemeFile (odd, fromOdd));
+    EXPECT_EQ (fromOdd.main, juce::Colour (0xff0a0b0c));
+
     ThemeColours untouched;
     EXPECT_FALSE (ThemeStore::readThemeFile (common.getChildFile ("missing.xml"), untouched));
     EXPECT_FALSE (ThemeStore::readThemeFile (common, untouched));
