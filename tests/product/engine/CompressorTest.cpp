@@ -137,6 +137,32 @@ TEST (Compressor, NonFiniteOrHugeInputIsContainedAndProcessingRecovers)
     EXPECT_NEAR (toDecibels (rmsOf (out, 86400, 96000)), toDecibels (rmsOf (expected, 86400, 96000)), 0.01);
 }
 
+TEST (Compressor, OutputDoesNotDependOnTheBlockSize)
+{
+    // With settled settings every block is computed alike, including blocks longer than prepared.
+    // (While the Phat mix ramps the shelves end each block designed for its last value, so there the
+    // block boundaries matter by design.)
+    const auto in = noise (5, 12000);
+    const auto right = noise (6, 12000);
+
+    const auto runWith = [&] (int blockSize)
+    {
+        Rig rig (0.8f, true, true);
+        return rig.run (in, &right, blockSize);
+    };
+
+    const auto reference = runWith (preparedBlock);
+    for (const auto blockSize : { 1, 7, 100, 1500 })
+    {
+        const auto out = runWith (blockSize);
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            ASSERT_EQ (out.first[i], reference.first[i]) << "block " << blockSize << ", sample " << i;
+            ASSERT_EQ (out.second[i], reference.second[i]) << "block " << blockSize << ", sample " << i;
+        }
+    }
+}
+
 TEST (Compressor, OddRatesAndBlockSizesGiveFiniteOutput)
 {
     for (const auto rate : { 1.0, 7.0, 100.0, 11025.0, 192000.0, 768000.0 })
