@@ -54,11 +54,19 @@ void prepareVirtualDisplay()
                             "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS" })
             internAtom (display, name, 0);
 }
+
+// The interface language follows the locale variables: tests expect the English texts whatever the
+// machine's own language is (tests of the language choice set these variables themselves).
+void useEnglishInterface()
+{
+    ::setenv ("LC_ALL", "C", 1);
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     useTemporaryHome();
+    useEnglishInterface();
     prepareVirtualDisplay();
     testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
