@@ -30,6 +30,9 @@ void useTemporaryHome()
     creating them, and its X11 peers then set and query window properties with atom 0, which is a fatal X
     error. Interning them before JUCE connects, on a connection kept open for the whole run (the server
     forgets atoms when its last client leaves), lets editor tests open real windows. */
+void* atomKeeper = nullptr;
+void* x11Library = nullptr;
+
 void prepareVirtualDisplay()
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -47,7 +50,10 @@ void prepareVirtualDisplay()
     if (openDisplay == nullptr || internAtom == nullptr)
         return;
 
-    if (auto* display = openDisplay (nullptr))
+    x11Library = x11;
+    atomKeeper = openDisplay (nullptr);
+
+    if (auto* display = atomKeeper)
         for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
                             "_NET_WM_PING", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
                             "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
@@ -61,6 +67,19 @@ void useEnglishInterface()
 {
     ::setenv ("LC_ALL", "C", 1);
 }
+
+/** Closes the connection kept open for the atoms, so leak checkers see nothing left behind. */
+void releaseVirtualDisplay()
+{
+    if (atomKeeper == nullptr || x11Library == nullptr)
+        return;
+
+    using CloseDisplay = int (*) (void*);
+    if (auto closeDisplay = reinterpret_cast<CloseDisplay> (::dlsym (x11Library, "XCloseDisplay")))
+        closeDisplay (atomKeeper);
+
+    atomKeeper = nullptr;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -71,6 +90,7 @@ int main (int argc, char** argv)
     testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const auto result = RUN_ALL_TESTS();
+    releaseVirtualDisplay();
 
     if (std::getenv ("BROLT2_KEEP_HOME") == nullptr)
         juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {})).deleteRecursively();
