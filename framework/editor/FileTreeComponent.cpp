@@ -1,22 +1,10 @@
 #include "FileTreeComponent.h"
 
 #include "FileListTreeItem.h"
+#include "framework/processor/DataFolders.h"
 
 namespace vm::pluginCore
 {
-
-namespace
-{
-/** A Windows shortcut stands for its target; anything else, or a shortcut that cannot be read, for itself. */
-juce::File resolveShortcut (const juce::File& f)
-{
-   #if JUCE_WINDOWS
-    if (f.hasFileExtension (".lnk"))
-        return f.getLinkedTarget();
-   #endif
-    return f;
-}
-} // namespace
 
 //==============================================================================
 FileTreeComponent::Controller::Controller (FileTreeComponent& treeOwner)
@@ -164,15 +152,7 @@ void FileTreeComponent::setItemHeight (int newHeight)
 
 bool FileTreeComponent::folderHasSubFolder (const juce::File& folder)
 {
-    const auto target = resolveShortcut (folder);
-    if (! target.isDirectory())
-        return false;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (target, false, "*", juce::File::findFilesAndDirectories))
-        if (resolveShortcut (entry.getFile()).isDirectory())
-            return true;
-
-    return false;
+    return folderContainsMatchingFile (folder, juce::File::findDirectories, true, "*");
 }
 
 } // namespace vm::pluginCore

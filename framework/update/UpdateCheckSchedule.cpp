@@ -1,5 +1,7 @@
 #include "UpdateCheckSchedule.h"
 
+#include "framework/processor/PluginGlobalSettings.h"
+
 #include <limits>
 
 namespace vm::pluginCore
@@ -7,10 +9,6 @@ namespace vm::pluginCore
 
 namespace
 {
-const juce::Identifier checkForUpdatesId { "checkForUpdates" };
-const juce::Identifier lastVersionCheckId { "lastVersionCheck" };
-const juce::Identifier lastChangeLogTimeId { "lastChangeLogTime" };
-
 /** Settings come back from the file as text: read decimal digits, 0 when there are none. */
 juce::int64 readTime (const juce::ValueTree& tree, const juce::Identifier& id)
 {
@@ -22,9 +20,9 @@ juce::int64 readTime (const juce::ValueTree& tree, const juce::Identifier& id)
 
 UpdateCheckSchedule::UpdateCheckSchedule (juce::ValueTree globalSettingsTree)
     : settings (std::move (globalSettingsTree)),
-      checkForUpdates (settings.getProperty (checkForUpdatesId, "1").toString() == "1"),
-      lastVersionCheck (readTime (settings, lastVersionCheckId)),
-      lastChangeLogTime (readTime (settings, lastChangeLogTimeId))
+      checkForUpdates (settings.getProperty (GlobalSettingsIds::checkForUpdates, "1").toString() == "1"),
+      lastVersionCheck (readTime (settings, GlobalSettingsIds::lastVersionCheck)),
+      lastChangeLogTime (readTime (settings, GlobalSettingsIds::lastChangeLogTime))
 {
 }
 
@@ -46,12 +44,12 @@ bool UpdateCheckSchedule::shouldFetchChangeLog (bool newVersionAvailable, juce::
 
 void UpdateCheckSchedule::recordVersionCheck (juce::int64 nowMs)
 {
-    settings.setProperty (lastVersionCheckId, juce::String (nowMs), nullptr);
+    settings.setProperty (GlobalSettingsIds::lastVersionCheck, juce::String (nowMs), nullptr);
 }
 
 void UpdateCheckSchedule::recordChangeLogShown (juce::int64 nowMs)
 {
-    settings.setProperty (lastChangeLogTimeId, juce::String (nowMs), nullptr);
+    settings.setProperty (GlobalSettingsIds::lastChangeLogTime, juce::String (nowMs), nullptr);
 }
 
 } // namespace vm::pluginCore
