@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "framework/editor/PluginEditor.h"
+
 #include "PresetFileReference.h"
 #include "SafeXml.h"
 #include "framework/compat/JuceCompat.h"
@@ -121,7 +123,12 @@ void PluginProcessor::parameterChanged (const juce::String&, float)
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
-    return createPluginEditor();
+    auto* editor = createPluginEditor();
+
+    if (editor != nullptr)
+        editor->initialise();
+
+    return editor;
 }
 
 //==============================================================================

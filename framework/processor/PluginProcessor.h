@@ -70,7 +70,8 @@ public:
     virtual juce::String getVersionString (bool removeWhitespace) const;
     virtual bool isBetaVersion() const { return false; }
     virtual int getBetaNumber() const { return 0; }
-    virtual juce::AudioProcessorEditor* createPluginEditor() = 0;
+    /** A new editor of the product, handed to the caller; `createEditor` then initialises it. */
+    virtual PluginEditor* createPluginEditor() = 0;
     virtual std::unique_ptr<juce::XmlElement> createStateXml (bool full);
     virtual void loadStateFromXml (const juce::XmlElement& xml, bool full);
     virtual void onDataTreeLoaded (juce::ValueTree) {}

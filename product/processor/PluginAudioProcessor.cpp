@@ -1,6 +1,7 @@
 #include "PluginAudioProcessor.h"
 
 #include "ProductFolders.h"
+#include "product/editor/PluginAudioProcessorEditor.h"
 
 #include "framework/compat/JuceCompat.h"
 #include "product/engine/ParameterReads.h"
@@ -165,9 +166,9 @@ bool PluginAudioProcessor::getShowTooltips() const
     return (bool) globalSettings.getTree().getProperty ("showTooltips", true);
 }
 
-juce::AudioProcessorEditor* PluginAudioProcessor::createPluginEditor()
+vm::pluginCore::PluginEditor* PluginAudioProcessor::createPluginEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new PluginAudioProcessorEditor (*this);
 }
 
 //==============================================================================

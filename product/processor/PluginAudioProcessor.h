@@ -42,7 +42,7 @@ public:
     void processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     int getProductYear() const override { return 2026; }
     juce::String getAboutText() const override;
-    juce::AudioProcessorEditor* createPluginEditor() override;
+    vm::pluginCore::PluginEditor* createPluginEditor() override;
     void onSettingsTreeLoaded (juce::ValueTree settings) override;
 
     /** Whether tooltips show: the global setting "showTooltips", true when absent. */

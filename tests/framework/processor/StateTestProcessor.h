@@ -59,7 +59,7 @@ public:
     int getMaxLatencySamples (const juce::dsp::ProcessSpec&) const override { return 2048; }
     void processAudio (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     int getProductYear() const override { return 2026; }
-    juce::AudioProcessorEditor* createPluginEditor() override { return nullptr; }
+    vm::pluginCore::PluginEditor* createPluginEditor() override { return nullptr; }
 
     juce::RangedAudioParameter& param (const juce::String& id) { return *parameters.getParameter (id); }
     float valueOf (const juce::String& id) { auto& p = param (id); return p.convertFrom0to1 (p.getValue()); }

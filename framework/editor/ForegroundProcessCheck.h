@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace vm::pluginCore
+{
+
+/** Tells whether the host process owns the foreground window, for the editor's host-window watch and
+    the tooltip display.
+
+    Windows: the process of `GetForegroundWindow` compared with `GetCurrentProcessId`. Linux: the window
+    named by the root window's `_NET_ACTIVE_WINDOW`, whose `_NET_WM_PID` is compared with this process.
+    Where nothing can be read (no foreground window, no display, no such property) the host counts as in
+    the foreground, so nothing is hidden for lack of information. Message thread only. */
+class ForegroundProcessCheck
+{
+public:
+    /** True when there is no foreground window or it belongs to this process. */
+    static bool isThisProcessInForeground();
+
+    /** Replaces the platform query (tests); an empty function restores it. */
+    static void setQueryForTesting (std::function<bool()> query);
+
+   #if JUCE_LINUX || JUCE_BSD
+    /** The Linux reading on its own: `display` is an X11 `Display*` and `activeWindowHolder` the window that
+        carries `_NET_ACTIVE_WINDOW` (normally the root window). */
+    static bool isActiveWindowOfThisProcess (void* display, unsigned long activeWindowHolder);
+   #endif
+};
+
+} // namespace vm::pluginCore

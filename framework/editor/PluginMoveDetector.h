@@ -1,0 +1,59 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vm::pluginCore
+{
+
+/** Watches, from inside a plug-in editor, what the host does not tell it: whether the host process still
+    owns the foreground window, whether the host window moved on screen, and whether the editor now sits at
+    an even integer display scale (2, 4, ...). It polls every 59 ms.
+
+    While the host is in the background only the foreground state is examined; the scale is examined only
+    after a move. An editor that is not inside a window on the desktop produces no move or scale events.
+    Message thread only. */
+class PluginMoveDetector : private juce::Timer
+{
+public:
+    /** Hears the detector's events on the message thread. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+
+        virtual void hostWindowMoved() = 0;
+
+        /** `inBackground` is true when a window of another process became the foreground window. */
+        virtual void hostActivationChanged (bool inBackground) = 0;
+
+        virtual void displayScaleChanged (bool /*evenIntegerScale*/) {}
+    };
+
+    /** Runs one check at once (heard by nobody), then every 59 ms. */
+    explicit PluginMoveDetector (juce::Component& editor);
+    ~PluginMoveDetector() override;
+
+    /** Tells the listener the current scale state at once, then adds it. */
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+
+    /** One poll; the timer calls it, tests may too. */
+    void timerCallback() override;
+
+    static constexpr int intervalMs = 59;
+
+private:
+    template <typename Callback>
+    void notify (Callback&& callback);
+
+    juce::ListenerList<Listener> listeners;
+    juce::Component::SafePointer<juce::Component> editor;
+    juce::Component::SafePointer<juce::Component> topLevelComponent;
+    juce::Point<float> lastPeerPosition;
+    bool hostInForeground = false;
+    bool evenIntegerScale = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginMoveDetector)
+};
+
+} // namespace vm::pluginCore
