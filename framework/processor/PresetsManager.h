@@ -96,6 +96,13 @@ public:
 
     const PresetLocations& getLocations() const noexcept { return locations; }
     juce::File getUserFolder() const;
+    juce::File getFactoryFolder() const;
+    juce::File getDesignerFolder() const;
+    juce::File getInitPresetFile() const;
+
+    /** Whether the folder holds a preset file at any depth, following symbolic links (each folder is
+        searched once, so links that lead back up the tree end the search). Any thread. */
+    bool folderContainsPresets (const juce::File& folder) const;
     juce::File getLastSaveFolder() const { return lastSaveFolder; }
 
     /** The start folder of the next save dialog. */
