@@ -2,6 +2,8 @@
 
 #include "SafeXml.h"
 
+#include "DataFolders.h"
+
 #include "LoadPresetFileAction.h"
 #include "PluginProcessor.h"
 #include "PresetFileReference.h"
@@ -270,42 +272,12 @@ juce::File PresetsManager::getFactoryFolder() const   { return folderFromPath (l
 juce::File PresetsManager::getDesignerFolder() const  { return folderFromPath (locations.designerFolder); }
 juce::File PresetsManager::getInitPresetFile() const  { return folderFromPath (locations.initPresetFile); }
 
-namespace
-{
-    bool searchForPresets (const juce::File& folder, const juce::String& extension, juce::StringArray& visited)
-    {
-        const auto realFolder = folder.isSymbolicLink() ? folder.getLinkedTarget() : folder;
-        if (! realFolder.isDirectory() || visited.contains (realFolder.getFullPathName()))
-            return false;
-
-        visited.add (realFolder.getFullPathName());
-
-        for (const auto& entry : juce::RangedDirectoryIterator (realFolder, false, "*",
-                                                                juce::File::findFilesAndDirectories))
-        {
-            const auto& file = entry.getFile();
-            if (file.isDirectory())
-            {
-                if (searchForPresets (file, extension, visited))
-                    return true;
-            }
-            else if (file.hasFileExtension (extension))
-            {
-                return true;
-            }
-        }
-
-        return false;
-    }
-}
-
 bool PresetsManager::folderContainsPresets (const juce::File& folder) const
 {
     if (folder == juce::File())
         return false;
 
-    juce::StringArray visited;
-    return searchForPresets (folder, locations.fileExtension, visited);
+    return folderContainsMatchingFile (folder, juce::File::findFiles, true, "*" + locations.fileExtension);
 }
 
 juce::File PresetsManager::getSaveDialogStartFolder() const

@@ -100,8 +100,8 @@ public:
     juce::File getDesignerFolder() const;
     juce::File getInitPresetFile() const;
 
-    /** Whether the folder holds a preset file at any depth, following symbolic links (each folder is
-        searched once, so links that lead back up the tree end the search). Any thread. */
+    /** Whether the folder holds a preset file at any depth, following shortcuts (each folder is searched
+        once, so shortcuts that lead back up the tree end the search). Any thread. */
     bool folderContainsPresets (const juce::File& folder) const;
     juce::File getLastSaveFolder() const { return lastSaveFolder; }
 

@@ -319,16 +319,20 @@ TEST_F (PresetMenusTest, RightClickMenuItemsAndTheirEnableRules)
     PresetsBar bar (processor);
     juce::SystemClipboard::copyTextToClipboard ({});
 
-    EXPECT_EQ (describe (bar.createRightClickMenu()),
-               "1 Copy to clipboard\n2 Paste from clipboard (off)\n---\n"
-               "3 Set as Default Preset (off)\n4 Show preset in Finder");
+    // Item texts go through the interface language.
+    const auto expected = [] (bool canPaste, bool canSetDefault)
+    {
+        return "1 " + TRANS ("Copy to clipboard") + "\n2 " + TRANS ("Paste from clipboard") + (canPaste ? "" : " (off)")
+             + "\n---\n3 " + TRANS ("Set as Default Preset") + (canSetDefault ? "" : " (off)")
+             + "\n4 " + TRANS ("Show preset in Finder");
+    };
+
+    EXPECT_EQ (describe (bar.createRightClickMenu()), expected (false, false));
 
     juce::SystemClipboard::copyTextToClipboard ("something");
     manager.loadPresetFile (writePreset (user ("a.vmpreset")), nullptr);
 
-    EXPECT_EQ (describe (bar.createRightClickMenu()),
-               "1 Copy to clipboard\n2 Paste from clipboard\n---\n"
-               "3 Set as Default Preset\n4 Show preset in Finder");
+    EXPECT_EQ (describe (bar.createRightClickMenu()), expected (true, true));
 }
 
 TEST_F (PresetMenusTest, ClipboardCopyAndPasteOutcomes)
