@@ -1,5 +1,6 @@
 #include "framework/controls/AnimatedComponent.h"
 #include "framework/controls/AnimatedFilledPathButton.h"
+#include "framework/lookandfeel/LookAndFeel.h"
 #include "support/HostEventRecorder.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,27 @@ TEST (FilledPathButton, PaintsThroughTheLookAndFeelInterfaceOnly)
     EXPECT_EQ (lf.backgrounds[0], juce::Colours::red);
     EXPECT_EQ (lf.backgrounds[1], juce::Colours::green);
     EXPECT_EQ (lf.backgrounds[2], juce::Colours::blue);
+
+    button.setLookAndFeel (nullptr);
+}
+
+TEST (FilledPathButton, FrameworkLookAndFeelDrawsThePathInItsColour)
+{
+    vm::pluginCore::LookAndFeel lf;
+    AnimatedFilledPathButton button ("p", square());
+    button.setLookAndFeel (&lf);
+    button.setBounds (0, 0, 40, 40);
+    button.setColour (vm::pluginCore::FilledPathButton::backgroundColourId, juce::Colours::transparentBlack);
+    button.setColour (vm::pluginCore::FilledPathButton::pathColourId, juce::Colours::red);
+    button.setColour (vm::pluginCore::FilledPathButton::pathOverColourId, juce::Colours::red);
+
+    juce::Image image (juce::Image::ARGB, 40, 40, true);
+    {
+        juce::Graphics g (image);
+        button.paintButton (g, false, false);
+    }
+    EXPECT_EQ (image.getPixelAt (20, 20), juce::Colours::red);
+    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
 
     button.setLookAndFeel (nullptr);
 }
