@@ -7,9 +7,11 @@ namespace vm::Brolt2
 
 PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& processorToEdit)
     : PluginEditor (processorToEdit),
+      header (processorToEdit),
       parameterList (processorToEdit)
 {
     addAndMakeVisible (parameterList);
+    addAndMakeVisible (header);
     changeLogComponent.toFront (false);
 }
 
@@ -22,7 +24,9 @@ void PluginAudioProcessorEditor::paint (juce::Graphics& g)
 
 void PluginAudioProcessorEditor::resized()
 {
-    parameterList.setBounds (getLocalBounds());
+    auto bounds = getLocalBounds();
+    header.setBounds (bounds.removeFromTop (juce::jmin (bounds.getHeight(), static_cast<int> (bounds.getHeight() * 0.15))));
+    parameterList.setBounds (bounds);
 }
 
 } // namespace vm::Brolt2
