@@ -5,6 +5,7 @@
 #include "framework/controls/PluginSliderControl.h"
 #include "framework/controls/PluginToggleControl.h"
 #include "framework/editor/PluginEditor.h"
+#include "framework/editor/TooltipDisplayComponent.h"
 #include "tests/framework/processor/StateTestProcessor.h"
 
 #include <JuceHeader.h>
@@ -19,7 +20,7 @@ namespace vm::test
 {
 
 /** The framework editor with the product's limits and, unless a test changes it, its aspect ratio; a slider
-    control, a toggle control and a plain component named after a parameter. */
+    control, a toggle control, a plain component named after a parameter and a tooltip strip at the bottom. */
 class TestEditor : public vm::pluginCore::PluginEditor
 {
 public:
@@ -33,6 +34,7 @@ public:
         addAndMakeVisible (slider);
         addAndMakeVisible (toggle);
         addAndMakeVisible (plain);
+        addAndMakeVisible (tooltips);
         changeLogComponent.toFront (false);
     }
 
@@ -43,7 +45,9 @@ public:
 
     void resized() override
     {
-        auto area = getLocalBounds().reduced (20);
+        auto area = getLocalBounds();
+        tooltips.setBounds (area.removeFromBottom (40));
+        area.reduce (20, 20);
         slider.setBounds (area.removeFromLeft (juce::jmin (area.getHeight(), 200)));
         toggle.setBounds (area.removeFromLeft (160).withSizeKeepingCentre (160, 40));
         plain.setBounds (area.removeFromLeft (100).withSizeKeepingCentre (100, 40));
@@ -66,6 +70,7 @@ public:
     vm::pluginCore::PluginSliderControl slider;
     vm::pluginCore::PluginToggleControl toggle;
     juce::Component plain;
+    vm::pluginCore::TooltipDisplayComponent tooltips;
 };
 
 /** The framework processor with the product's parameters; it builds a TestEditor and serves the update
