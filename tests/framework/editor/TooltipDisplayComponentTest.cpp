@@ -155,12 +155,12 @@ protected:
         vm::test::pumpMessages (20);
     }
 
-    /** Moves the pointer over the component: the window system's pointer is warped there, and the
-        window's peer is handed the move as its event handler would hand it on. */
+    /** Moves the mouse over the component: the window's peer is handed the move as the window system's
+        event handler hands it on. The shared screen's pointer is left where it is (test processes run side
+        by side on one virtual screen), and no window of these tests lies under it. */
     static void hover (juce::Component& c)
     {
         const auto screenPos = c.getScreenBounds().getCentre();
-        juce::Desktop::setMousePosition (screenPos);
 
         auto* peer = c.getPeer();
         ASSERT_NE (peer, nullptr);
@@ -220,7 +220,7 @@ TEST_F (TooltipInEditor, AComponentOfAnotherWindowLeavesTheDisplayAsItIs)
     juce::Component other;
     juce::TextButton otherButton ("other");
     otherButton.setTooltip ("another window's tooltip");
-    other.setBounds (1400, 600, 300, 200);
+    other.setBounds (1400, 100, 300, 200);
     otherButton.setBounds (0, 0, 300, 200);
     other.addAndMakeVisible (otherButton);
     other.addToDesktop (juce::ComponentPeer::windowIsTemporary);
