@@ -160,6 +160,66 @@ TEST_F (HeaderTest, WithoutARandomiserTheButtonIsHiddenAndGetsNoPlace)
     EXPECT_GE (header.getPresetsBar().getX(), header.getBButton().getRight());
 }
 
+/** A look-and-feel that places the header and the bar itself and records which layout ran. */
+struct LayoutLookAndFeel : public vm::pluginCore::LookAndFeel,
+                           public PluginHeaderComponent::LookAndFeelMethods,
+                           public vm::pluginCore::PresetsBar::LookAndFeelMethods
+{
+    void layoutHeaderWithMenuButton (PluginHeaderComponent&, juce::Button& menu, vm::pluginCore::PresetsBar& bar,
+                                     juce::Button&, juce::Button&, juce::Button&, juce::Button&, juce::Button&,
+                                     juce::Button&, juce::Button&, juce::Button&) override
+    {
+        calls.add ("header with menu");
+        menu.setBounds (1, 2, 3, 4);
+        bar.setBounds (10, 0, 200, 20);
+    }
+
+    void layoutHeader (PluginHeaderComponent&, vm::pluginCore::PresetsBar& bar, juce::Button&, juce::Button&,
+                       juce::Button&, juce::Button&, juce::Button&, juce::Button&, juce::Button&, juce::Button&) override
+    {
+        calls.add ("header");
+        bar.setBounds (20, 0, 100, 20);
+    }
+
+    void layoutPresetsBar (vm::pluginCore::PresetsBar&, juce::Button& name, juce::Button&, juce::Button&) override
+    {
+        calls.add ("bar");
+        name.setBounds (0, 0, 5, 5);
+    }
+
+    juce::StringArray calls;
+};
+
+TEST_F (HeaderTest, LayoutsComeFromTheLookAndFeelWhenItHasThem)
+{
+    {
+        // Built-in layout of the bar: square arrows inset by a sixth of the height, the name between them.
+        vm::pluginCore::PresetsBar bar (processor);
+        bar.setBounds (0, 0, 300, 30);
+        EXPECT_EQ (bar.getPreviousButton().getBounds(), juce::Rectangle<int> (0, 5, 30, 20));
+        EXPECT_EQ (bar.getNextButton().getBounds(), juce::Rectangle<int> (270, 5, 30, 20));
+        EXPECT_EQ (bar.getNameButton().getBounds(), juce::Rectangle<int> (30, 0, 240, 30));
+        bar.setBounds (0, 0, 20, 30);
+        EXPECT_EQ (bar.getNextButton().getWidth(), 0);
+        EXPECT_EQ (bar.getNameButton().getWidth(), 0);
+    }
+
+    LayoutLookAndFeel layout;
+    PluginHeaderComponent header (processor);
+    header.setLookAndFeel (&layout);
+    header.setBounds (0, 0, 1000, 60);
+    EXPECT_EQ (header.getMenuButton().getBounds(), juce::Rectangle<int> (1, 2, 3, 4));
+
+    header.showMenuButton = false;
+    header.setBounds (0, 0, 1000, 61);
+    EXPECT_EQ (header.getPresetsBar().getBounds(), juce::Rectangle<int> (20, 0, 100, 20));
+    EXPECT_EQ (header.getPresetsBar().getNameButton().getBounds(), juce::Rectangle<int> (0, 0, 5, 5));
+    EXPECT_TRUE (layout.calls.contains ("header with menu"));
+    EXPECT_TRUE (layout.calls.contains ("header"));
+    EXPECT_TRUE (layout.calls.contains ("bar"));
+    header.setLookAndFeel (nullptr);
+}
+
 //==============================================================================
 /** The smallest editor that can hold the header, so that menus find an editor to open in. */
 class HeaderWindow : public juce::AudioProcessorEditor
