@@ -17,7 +17,7 @@ xvfb-run -a -s "-screen 0 2560x1600x24" \
 if [[ "${BROLT2_SANITIZE:-0}" == "1" ]]; then
     cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DBROLT2_BUILD_TESTS=ON -DBROLT2_SANITIZE=ON
     cmake --build build/asan --parallel "$jobs" --target brolt2_tests
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp" \
         xvfb-run -a -s "-screen 0 2560x1600x24" build/asan/tests/brolt2_tests
 fi
