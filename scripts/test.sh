@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything and runs every test (editor tests in a virtual display).
-# BROLT2_SANITIZE=1 also builds and runs the unit tests under AddressSanitizer and UBSan;
+# BROLT2_SANITIZE=1 also builds and runs the unit tests under AddressSanitizer and UBSan, and the
+# concurrency test under ThreadSanitizer;
 # BROLT2_FUZZ_SECONDS=N also runs every fuzz target for N seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +21,12 @@ if [[ "${BROLT2_SANITIZE:-0}" == "1" ]]; then
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp" \
         xvfb-run -a -s "-screen 0 2560x1600x24" build/asan/tests/brolt2_tests
+
+    # The message thread changing state while the audio thread processes, under ThreadSanitizer.
+    cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBROLT2_BUILD_TESTS=ON -DBROLT2_TSAN=ON
+    cmake --build build/tsan --parallel "$jobs" --target brolt2_tests
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+        xvfb-run -a -s "-screen 0 2560x1600x24" build/tsan/tests/brolt2_tests --gtest_filter='*Concurrency*'
 fi
 
 if [[ "${BROLT2_FUZZ_SECONDS:-0}" != "0" ]]; then
