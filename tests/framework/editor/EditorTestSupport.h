@@ -59,6 +59,7 @@ public:
     using PluginEditor::changeLogComponent;
     using PluginEditor::constrainer;
     using PluginEditor::cornerResizer;
+    using PluginEditor::lastDisplayArea;
     using PluginEditor::moveDetector;
     using PluginEditor::sharedLookAndFeel;
     using PluginEditor::updateChecker;

@@ -162,10 +162,8 @@ TEST (PluginEditor, ResizeCornerSitsBottomRightAndDragsWithinTheRatioAndLimits)
     checkCorner();
 }
 
-TEST (PluginEditor, WithoutAnyDisplayNothingIsFittedAndNoZeroIsStored)
+TEST (PluginEditor, AZeroSizeIsNeverStored)
 {
-    // The toolkit keeps at least one display under a real or virtual screen; an editor that has no size
-    // yet is the case the rules must not store.
     SKIP_WITHOUT_DISPLAY();
     EditorSettings settings;
     EditorTestProcessor processor;
@@ -176,6 +174,26 @@ TEST (PluginEditor, WithoutAnyDisplayNothingIsFittedAndNoZeroIsStored)
     EXPECT_EQ (processor.editorWidth, width);
     EXPECT_NE (settings.get ("defaultWidth"), "0");
     EXPECT_NE (settings.get ("defaultHeight"), "0");
+}
+
+TEST (PluginEditor, MovingOntoAnotherDisplayRefitsAndMovingWithinOneDoesNot)
+{
+    SKIP_WITHOUT_DISPLAY();
+    EditorSettings settings;
+    EditorTestProcessor processor;
+    auto editor = processor.openEditor();
+    ASSERT_TRUE (editor->lastDisplayArea.has_value());
+
+    // Within the same display nothing is refitted, so nothing is stored again.
+    processor.editorWidth = -1;
+    editor->hostWindowMoved();
+    EXPECT_EQ (processor.editorWidth, -1);
+
+    // A display known by another area (the display list changed, or the window went elsewhere) refits.
+    editor->lastDisplayArea = juce::Rectangle<int> (5000, 0, 800, 600);
+    editor->hostWindowMoved();
+    EXPECT_EQ (processor.editorWidth, editor->getWidth());
+    EXPECT_EQ (*editor->lastDisplayArea, juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea);
 }
 
 //==============================================================================

@@ -207,6 +207,19 @@ TEST_F (TooltipInEditor, FollowsTheHoveredControlAndGoesBlankWhileAnotherProcess
         ASSERT_TRUE (shows (toggleTip));
     }
 
+    // A modal window (a dialog, say) blocks the control, whose tooltip then does not show.
+    {
+        juce::Component modal;
+        modal.setBounds (1400, 400, 200, 100);
+        modal.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        modal.setVisible (true);
+        modal.enterModalState (false);
+        EXPECT_TRUE (shows ({}));
+        modal.exitModalState (0);
+    }
+    vm::test::pumpMessages (20);
+    EXPECT_TRUE (shows (toggleTip));
+
     // Over a component without a tooltip the display clears.
     hover (editor->plain);
     EXPECT_TRUE (shows ({}));
