@@ -4,6 +4,7 @@
 #include "StateTestProcessor.h"
 
 #include "framework/processor/PresetFileReference.h"
+#include "product/processor/PluginAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -112,9 +113,31 @@ TEST_F (HostStateTest, FreshInstanceWritesTheGoldenFullState)
     EXPECT_EQ (xml->getChildByName ("Data"), nullptr);
 }
 
+TEST_F (HostStateTest, FreshProductInstanceWritesTheSameGoldenState)
+{
+    vm::Brolt2::PluginAudioProcessor product;
+    product.initialise();
+    EXPECT_EQ (product.createStateXml (true)->toString (juce::XmlElement::TextFormat().singleLine()),
+               juce::String (freshFullState));
+}
+
+TEST_F (HostStateTest, ProductViewStateFollowsARestoredProject)
+{
+    vm::Brolt2::PluginAudioProcessor saved;
+    saved.uiView.selectedLfoTab = 1;
+    const auto block = hostState (saved);
+
+    vm::Brolt2::PluginAudioProcessor restored;
+    restored.initialise();
+    restored.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (restored.uiView.selectedLfoTab.get(), 1);
+    EXPECT_EQ (restored.settingsTree.getNumChildren(), 1);
+}
+
 TEST_F (HostStateTest, HostStateIsTheBinaryFramedOneLineXml)
 {
-    const auto block = hostState (processor);
+    vm::Brolt2::PluginAudioProcessor product;
+    const auto block = hostState (product);
     const auto* bytes = static_cast<const unsigned char*> (block.getData());
     const std::string expectedText (freshFullState);
 

@@ -436,6 +436,13 @@ TEST_F (PresetsManagerTest, PresetFileValidity)
     EXPECT_TRUE (manager.isCurrentPresetWritable());
     manager.loadPresetFile (writePreset (folders.factory().getChildFile ("f.vmpreset"), 1.0f), nullptr);
     EXPECT_FALSE (manager.isCurrentPresetInUserFolder());
+
+    const auto bank = folders.designer().getChildFile ("Bank");
+    bank.getChildFile ("Empty").createDirectory();
+    EXPECT_FALSE (manager.folderContainsPresets (bank));
+    writePreset (bank.getChildFile ("Deep/Deeper/p.vmpreset"), 1.0f);
+    EXPECT_TRUE (manager.folderContainsPresets (bank));
+    EXPECT_FALSE (manager.folderContainsPresets (bank.getChildFile ("Empty")));
 }
 
 //==============================================================================
