@@ -182,12 +182,7 @@ void DistortionEngine::processDrive (juce::dsp::AudioBlock<float> block, const j
         for (int j = 0; j < n; ++j)
         {
             shaper.setSampleTargets (gains[j] * drive);
-
-            for (int k = 0; k < factor; ++k)
-            {
-                auto& x = data[j * factor + k];
-                x = shaper.processModulatedSample (x);
-            }
+            shaper.processModulatedRun (data + j * factor, factor);
         }
     }
 }

@@ -67,7 +67,7 @@ void DriveShaper::setDrive (float d, bool snap)
 
     wetTarget = d;
     dryTarget = 1.0f - d;
-    inputTarget = std::pow (16.0f, d);
+    inputTarget = inputGainFor (d);
     postTarget = 1.0f;
     updateAmount (snap);
 }
@@ -85,12 +85,42 @@ void DriveShaper::updateAmount (bool snap)
 {
     const auto wet = juce::jlimit (0.0f, 1.0f, wetTarget);
     const auto c = juce::jlimit (0.0f, 1.0f, character);
-    const auto a = juce::jlimit (0.0f, 1.0f, (0.2f + 0.8f * std::pow (wet, 0.8f)) * std::pow (c, 0.85f));
+    const auto a = juce::jlimit (0.0f, 1.0f, (0.2f + 0.8f * wetShapeFor (wet)) * characterShapeFor (c));
 
     if (snap)
         amountRamp.setCurrentAndTargetValue (a);
     else
         amountRamp.setTargetValue (a);
+}
+
+float DriveShaper::inputGainFor (float d) noexcept
+{
+    if (! (d == inputGainArgument))
+    {
+        inputGainArgument = d;
+        inputGain = std::pow (16.0f, d);
+    }
+    return inputGain;
+}
+
+float DriveShaper::wetShapeFor (float wet) noexcept
+{
+    if (! (wet == wetShapeArgument))
+    {
+        wetShapeArgument = wet;
+        wetShape = std::pow (wet, 0.8f);
+    }
+    return wetShape;
+}
+
+float DriveShaper::characterShapeFor (float c) noexcept
+{
+    if (! (c == characterShapeArgument))
+    {
+        characterShapeArgument = c;
+        characterShape = std::pow (c, 0.85f);
+    }
+    return characterShape;
 }
 
 void DriveShaper::updateCurve (float a) noexcept
@@ -175,7 +205,7 @@ void DriveShaper::setSampleTargets (float g) noexcept
 {
     wetTarget = g;
     dryTarget = 1.0f - g;
-    inputTarget = std::pow (16.0f, g);
+    inputTarget = inputGainFor (g);
     postTarget = 1.0f;
     updateAmount (true);
 }
@@ -198,6 +228,54 @@ float DriveShaper::processModulatedSample (float x) noexcept
     const auto w = v * postGlide.nextValue (postTarget) * wetGlide.nextValue (wetTarget);
     const auto y = dcBlockers[0].processSample (w);
     return dryGlide.nextValue (dryTarget) * x + y;
+}
+
+void DriveShaper::processModulatedRun (float* samples, int numSamples) noexcept
+{
+    // setSampleTargets() snaps the amount, so it holds still over the run; a ramp still under way (a
+    // character change without new targets) takes the per-sample form.
+    if (amountRamp.isSmoothing())
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = processModulatedSample (samples[i]);
+        return;
+    }
+
+    const auto a = amountRamp.getTargetValue();
+    auto& dc = dcBlockers[0];
+
+    if (isZero (a))
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = samples[i];
+            const auto gi = inputGlide.nextValue (inputTarget);
+            const auto v = saturator.processSample (saturator.processSample (saturator.processSample (gi * x)));
+            const auto w = v * postGlide.nextValue (postTarget) * wetGlide.nextValue (wetTarget);
+            const auto y = dc.processSample (w);
+            samples[i] = dryGlide.nextValue (dryTarget) * x + y;
+        }
+        return;
+    }
+
+    updateCurve (a);
+    const auto blend = juce::jlimit (0.0f, 1.0f, a / 0.1f);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = samples[i];
+        const auto gi = inputGlide.nextValue (inputTarget);
+        auto v = saturator.processSample (saturator.processSample (saturator.processSample (gi * x)));
+
+        const auto p = preGainGlide.nextValue (curvePreGainTarget);
+        const auto curve = curveValue (p * v);
+        const auto b = outputGlide.nextValue (curveOutputTarget);
+        v = v + (curve * b - v) * blend;
+
+        const auto w = v * postGlide.nextValue (postTarget) * wetGlide.nextValue (wetTarget);
+        const auto y = dc.processSample (w);
+        samples[i] = dryGlide.nextValue (dryTarget) * x + y;
+    }
 }
 
 } // namespace vm::Brolt2

@@ -4,6 +4,7 @@
 #include "GainGlide.h"
 
 #include <array>
+#include <limits>
 
 namespace vm::Brolt2
 {
@@ -44,6 +45,11 @@ public:
     void setSampleTargets (float g) noexcept;
     float processModulatedSample (float x) noexcept;
 
+    /** The running-rate samples of one host sample after setSampleTargets(), in place: the same results
+        as one processModulatedSample() call per sample, with the curve amount and its blend worked out
+        once for all of them instead of once per sample. */
+    void processModulatedRun (float* samples, int numSamples) noexcept;
+
     //==============================================================================
     float getWetTarget() const noexcept    { return wetTarget; }
     float getCharacter() const noexcept    { return character; }
@@ -70,6 +76,12 @@ private:
     void processCurve (int numSamples) noexcept;
     float curveValue (float u) const noexcept;
 
+    /** pow (16, d), pow (wet, 0.8) and pow (character, 0.85), recomputed only when their argument changes:
+        under modulation the drive moves every host sample while the character holds still. */
+    float inputGainFor (float d) noexcept;
+    float wetShapeFor (float wet) noexcept;
+    float characterShapeFor (float c) noexcept;
+
     std::array<DcBlocker, 2> dcBlockers;
     FastTanhSaturator saturator { 1.0e-5f };
     float curvePos = 2.0f, curveNeg = 2.0f;
@@ -87,6 +99,11 @@ private:
     float curvePreGainTarget = 1.0f;
     float curveOutputTarget = 0.625f;
     float curveAmount = -1.0f; // the amount the curve constants were last computed for
+
+    // Arguments (NaN: none yet) and results of the cached powers above.
+    float inputGainArgument = std::numeric_limits<float>::quiet_NaN(), inputGain = 1.0f;
+    float wetShapeArgument = std::numeric_limits<float>::quiet_NaN(), wetShape = 0.0f;
+    float characterShapeArgument = std::numeric_limits<float>::quiet_NaN(), characterShape = 0.0f;
 
     JUCE_LEAK_DETECTOR (DriveShaper)
 };

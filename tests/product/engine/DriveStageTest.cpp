@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 namespace
@@ -173,3 +174,53 @@ TEST (DriveStage, AliasingFallsAsTheOversamplingFactorRises)
 }
 
 } // namespace
+
+//==============================================================================
+/** Ten seconds of noise driven by a moving drive at 8x: the run form, which works the curve out once per
+    host sample, must give exactly the samples of the per-sample form, through character changes, a
+    character of 0 (no curve) and drives that touch 0 and 1. */
+TEST (DriveStage, ModulatedRunIsBitIdenticalToThePerSampleForm)
+{
+    constexpr int factor = 8;
+    constexpr double rate = 48000.0;
+    constexpr int hostSamples = 10 * (int) rate;
+
+    vm::Brolt2::DriveShaper perSample, run;
+    for (auto* shaper : { &perSample, &run })
+        shaper->prepare (rate, 512);
+
+    auto signal = noise (hostSamples * factor, 3, 1.5f);
+    auto expected = signal;
+    long mismatches = 0;
+
+    for (int j = 0; j < hostSamples; ++j)
+    {
+        if (j % 4800 == 0) // a new character every 100 ms, as a new block would bring it; 0 every fifth
+        {
+            const auto character = (j / 4800) % 5 == 0 ? 0.0f : (float) ((j / 4800) % 7) / 6.0f;
+            perSample.setCharacter (character);
+            run.setCharacter (character);
+        }
+
+        // A drive swept by a 0.7 Hz sine beyond 0..1 (clipped, so both ends are held for a while), with
+        // a step every 10 ms.
+        const auto sweep = 0.5 + 0.7 * std::sin (juce::MathConstants<double>::twoPi * 0.7 * j / rate);
+        const auto g = juce::jlimit (0.0f, 1.0f, (float) sweep + 0.05f * (float) ((j / 480) % 3));
+
+        perSample.setSampleTargets (g);
+        run.setSampleTargets (g);
+
+        auto* a = expected.data() + j * factor;
+        for (int k = 0; k < factor; ++k)
+            a[k] = perSample.processModulatedSample (a[k]);
+
+        auto* b = signal.data() + j * factor;
+        run.processModulatedRun (b, factor);
+
+        for (int k = 0; k < factor; ++k)
+            if (std::memcmp (a + k, b + k, sizeof (float)) != 0)
+                ++mismatches;
+    }
+
+    EXPECT_EQ (mismatches, 0);
+}
