@@ -37,7 +37,7 @@ namespace
 
         const auto text = juce::String::fromUTF8 (data, size);
 
-        if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        if (! SafeXml::isSafeToParse (text))
             (void) file.deleteFile();
     }
 
@@ -84,6 +84,19 @@ PluginGlobalSettings::InnerData::InnerData()
     : propertiesFile (makePropertiesFile())
 {
     globalSettingsTree = juce::ValueTree (GlobalSettingsIds::settings);
+
+    // JUCE's save runs every stored value through its own XML parser, which must never see text that is
+    // malformed UTF-8 or unsafe to parse (a value read from a foreign file may be either): such values
+    // are dropped now, before any save.
+    const auto keys = propertiesFile.getAllProperties().getAllKeys();
+    for (const auto& key : keys)
+    {
+        const auto value = propertiesFile.getValue (key);
+        const auto validUtf8 = juce::CharPointer_UTF8::isValidString (value.toRawUTF8(), (int) value.getNumBytesAsUTF8());
+
+        if (! validUtf8 || ! SafeXml::isSafeToParse (value))
+            propertiesFile.removeValue (key);
+    }
 
     const auto text = propertiesFile.getValue (GlobalSettingsIds::settings.toString(), {});
 

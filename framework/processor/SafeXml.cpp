@@ -89,9 +89,29 @@ juce::String sanitise (const juce::String& text)
     return textFromUtf8 (raw, numBytes);
 }
 
+bool isSafeToParse (const juce::String& text)
+{
+    auto rest = text.trimStart();
+
+    if (rest.startsWith ("<?xml"))
+    {
+        const auto end = rest.indexOf ("?>");
+        if (end < 0)
+            return false;
+
+        rest = rest.substring (end + 2);
+    }
+
+    return ! rest.contains ("<?") && ! rest.containsIgnoreCase ("<!DOCTYPE") && ! rest.containsIgnoreCase ("<!ENTITY");
+}
+
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 {
-    juce::XmlDocument document (sanitise (text));
+    const auto clean = sanitise (text);
+    if (! isSafeToParse (clean))
+        return nullptr;
+
+    juce::XmlDocument document (clean);
     return document.getDocumentElement();
 }
 

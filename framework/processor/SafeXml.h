@@ -15,7 +15,14 @@ juce::String textFromUtf8 (const void* data, size_t numBytes);
 /** The same for a string that may already hold malformed UTF-8 (e.g. from the clipboard). */
 juce::String sanitise (const juce::String& text);
 
-/** Parses XML from text only: no file is ever opened for entities or includes. Null when it does not parse. */
+/** False for text that JUCE's XML parser must not be given: a processing instruction ("<?") anywhere but
+    the leading XML declaration (one followed by text inside an element sends JUCE 7.0.5's parser into an
+    endless loop), or a document type declaration (its entities can expand into markup, or into
+    themselves). None of the plug-in's own files holds either. */
+bool isSafeToParse (const juce::String& text);
+
+/** Parses XML from text only: no file is ever opened for entities or includes. Null when it does not parse
+    or is not safe to parse (see isSafeToParse). */
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
 /** Reads a whole file as sanitised text; false when it cannot be read. */

@@ -1,12 +1,17 @@
 #pragma once
 
 // Shared set-up of the fuzz targets: JUCE initialised once for the process, a temporary home so that
-// nothing touches the user's files.
+// nothing touches the user's files, and the checks every target makes after an input.
 
 #include <JuceHeader.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+
+// libFuzzer's entry point, defined once by each target.
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
 namespace brolt2::fuzz
 {
@@ -28,6 +33,42 @@ inline void initialiseOnce()
         return true;
     }();
     (void) done;
+}
+
+/** Replaces the file's content with the input bytes exactly; traps when that fails (the harness is broken). */
+inline void writeInputFile (const juce::File& file, const std::uint8_t* data, std::size_t size)
+{
+    if (! file.getParentDirectory().createDirectory() || ! file.replaceWithData (data, size))
+    {
+        // An empty input leaves an empty file (replaceWithData deletes the file for no data).
+        if (size != 0 || ! file.create())
+            __builtin_trap();
+    }
+}
+
+/** Every parameter must stay inside its range whatever was read. */
+inline void checkParameters (juce::AudioProcessor& processor)
+{
+    for (auto* p : processor.getParameters())
+    {
+        const auto v = p->getValue();
+        if (! std::isfinite (v) || v < 0.0f || v > 1.0f)
+            __builtin_trap();
+    }
+}
+
+/** One block of silence through the processor: the state read must leave it able to process. */
+inline void processOneBlock (juce::AudioProcessor& processor)
+{
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (ch, i)))
+                __builtin_trap();
 }
 
 } // namespace brolt2::fuzz

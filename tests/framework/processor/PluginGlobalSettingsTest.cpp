@@ -194,3 +194,55 @@ TEST_F (GlobalSettingsTest, AnUnwritableSettingsFileIsNotFatal)
 }
 
 } // namespace
+
+namespace
+{
+/** Text that sends JUCE 7's XML parser into an endless loop: a processing instruction followed by text
+    inside an element. A settings file must never bring it to that parser, neither when read nor when a
+    value holding it is saved again. */
+const char* const endlessXml = "<a><?p?>text</a>";
+
+TEST_F (GlobalSettingsTest, AFileWithAProcessingInstructionInsideAnElementIsReplaced)
+{
+    ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE (settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>"
+                                                 "<VALUE name=\"settings\"><settings x=\"1\"><?p?>t</settings>"
+                                                 "</VALUE></PROPERTIES>\n"));
+    {
+        PluginGlobalSettings settings;
+        EXPECT_EQ (settings.getTree().getNumProperties(), 0);
+        settings.getTree().setProperty ("selectedTheme", "Kept", nullptr);
+    }
+
+    auto stored = storedTree();
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getStringAttribute ("selectedTheme"), "Kept");
+}
+
+TEST_F (GlobalSettingsTest, ValuesUnsafeToParseAreDroppedBeforeTheyAreSavedAgainAndTheRestIsKept)
+{
+    {
+        juce::PropertiesFile file (settingsFile(), PluginGlobalSettings::getSettingsFileOptions());
+        file.setValue ("other", "plain text");
+        file.setValue ("settings", "<settings selectedTheme=\"Mine\"/>");
+        ASSERT_TRUE (file.save());
+    }
+    // Written escaped inside an attribute, so the file itself holds no processing instruction.
+    auto text = settingsFile().loadFileAsString();
+    text = text.replace ("plain text", juce::String (endlessXml).replace ("<", "&lt;").replace (">", "&gt;"));
+    ASSERT_TRUE (settingsFile().replaceWithText (text));
+
+    {
+        PluginGlobalSettings settings;
+        EXPECT_EQ (settings.getTree().getProperty ("selectedTheme").toString(), "Mine");
+        settings.getTree().setProperty ("showTooltips", false, nullptr);
+    } // the save (which parses every value) returns
+
+    juce::PropertiesFile file (settingsFile(), PluginGlobalSettings::getSettingsFileOptions());
+    EXPECT_FALSE (file.containsKey ("other"));
+    auto stored = storedTree();
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getStringAttribute ("selectedTheme"), "Mine");
+    EXPECT_EQ (stored->getStringAttribute ("showTooltips"), "0");
+}
+} // namespace

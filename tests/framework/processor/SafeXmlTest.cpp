@@ -59,4 +59,33 @@ TEST (SafeXml, ExternalEntitiesAreNeverRead)
     secret.deleteFile();
 }
 
+TEST (SafeXml, TextThatWouldHangTheParserOrExpandEntitiesIsRefusedAtOnce)
+{
+    // Each of these would never return from JUCE 7's parser or defines entities; none is the plug-in's.
+    const char* const refused[] = {
+        "<a><?p?>text</a>",
+        "<Brolt2><PARAMS><?x?>1</PARAMS></Brolt2>",
+        "<?xml version=\"1.0\"?><a><?p?>t</a>",
+        "<?xml version=\"1.0\"?><?style x?><a/>",
+        "<!DOCTYPE a [<!ENTITY e \"<b><?p?>t</b>\">]><a>&e;</a>",
+        "<!doctype a><a/>",
+        "<?xml version=\"1.0\"",
+    };
+
+    for (const auto* text : refused)
+    {
+        EXPECT_FALSE (SafeXml::isSafeToParse (text)) << text;
+        EXPECT_EQ (SafeXml::parse (text), nullptr) << text;
+    }
+
+    // The plug-in's own form, with its declaration, and escaped markup in values, still parses.
+    juce::XmlElement element ("Brolt2");
+    element.setAttribute ("note", "<?p?>text <!DOCTYPE>");
+    const auto written = element.toString();
+    EXPECT_TRUE (SafeXml::isSafeToParse (written));
+    auto back = SafeXml::parse (written);
+    ASSERT_NE (back, nullptr);
+    EXPECT_EQ (back->getStringAttribute ("note"), "<?p?>text <!DOCTYPE>");
+}
+
 } // namespace
