@@ -38,6 +38,9 @@ public:
         changeLogComponent.toFront (false);
     }
 
+    /** The host's wrapper tells the processor before it deletes the editor; the tests own it, so they do. */
+    ~TestEditor() override { processor.editorBeingDeleted (this); }
+
     SizeLimits getSizeLimits() override { return limits; }
     double getFixedAspectRatio() override { return ratio; }
 

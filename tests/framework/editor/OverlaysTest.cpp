@@ -137,8 +137,12 @@ TEST (ConfirmDialog, ReportsTheChoiceAndUsesTheLookAndFeelLayout)
 
 TEST (ConfirmDialog, ALookAndFeelWithoutTheLayoutLeavesTheChildrenUnplaced)
 {
+    FrameworkLook look;
     juce::LookAndFeel_V4 plain;
     ConfirmDialogComponent dialog ("Sure?", "no", "yes");
+    // The plain look has none of the dialog's colours: give them to the dialog itself.
+    dialog.setColour (ConfirmDialogComponent::backgroundColourId, juce::Colours::white);
+    dialog.setColour (ConfirmDialogComponent::textColourId, juce::Colours::black);
     dialog.setLookAndFeel (&plain);
     dialog.setSize (600, 200);
     EXPECT_TRUE (dialog.messageLabel.getBounds().isEmpty());

@@ -36,5 +36,8 @@ TEST (ProductEditor, OpensOnTheFrameworkBaseWithTheProductsLimitsAndRatio)
     juce::Component named;
     named.setComponentID ("drive");
     EXPECT_EQ (editor->getControlParameterIndex (named), processor.parameters.getParameter ("drive")->getParameterIndex());
+
+    // As the host's wrapper does before deleting the editor.
+    processor.editorBeingDeleted (editor.get());
 }
 } // namespace
