@@ -256,6 +256,26 @@ INSTANTIATE_TEST_SUITE_P (
         UnwritableTarget { "NoFile", [] (const TemporaryPresetFolders&) { return juce::File(); } }),
     [] (const ::testing::TestParamInfo<UnwritableTarget>& info) { return std::string (info.param.name); });
 
+TEST (PresetSaveMessages, EveryLanguageTranslatesThemAndKeepsThePlaceholder)
+{
+    const char* messages[] = { "save...", "Save preset", "The preset was not saved",
+                               "The preset could not be written to %file%.", "No file was given.",
+                               "A folder of that name exists.", "The file is read-only.", "The folder does not exist.",
+                               "The folder is not writable.", "The file could not be replaced.",
+                               "A file called %file% already exists. Do you want to replace it?", "Replace", "Cancel" };
+
+    for (const auto* code : { "en", "fr", "es", "it", "pt" })
+    {
+        const juce::LocalisedStrings strings (vm::pluginCore::LocalisedStringsManager::getBuiltInText (code), false);
+        for (const auto* message : messages)
+        {
+            EXPECT_TRUE (strings.getMappings().containsKey (message)) << code << ": " << message;
+            if (juce::String (message).contains ("%file%"))
+                EXPECT_TRUE (strings.translate (message).contains ("%file%")) << code << ": " << message;
+        }
+    }
+}
+
 TEST_F (PresetsManagerTest, SaveCurrentPresetNeedsAnExistingFile)
 {
     const auto file = writePreset (folders.user().getChildFile ("gone.vmpreset"), 10.0f);
