@@ -382,6 +382,10 @@ void LookAndFeel::layoutConfirmDialog (juce::Component& dialog, juce::Label& mes
     messageLabel.setBounds (margin, margin, innerWidth, labelHeight);
     messageLabel.setFont (regularFont.withHeight ((float) buttonHeight * 0.75f));
 
+    // A text button's font follows its current width: measure both buttons at the widest they
+    // may be, or a dialog laid out from width 0 would keep tiny fonts and narrow buttons.
+    cancelButton.setSize (innerWidth, buttonHeight);
+    confirmButton.setSize (innerWidth, buttonHeight);
     const auto cancelWidth = cancelButton.getLookAndFeel().getTextButtonWidthToFitText (cancelButton, buttonHeight);
     const auto confirmWidth = confirmButton.getLookAndFeel().getTextButtonWidthToFitText (confirmButton, buttonHeight);
     cancelButton.setSize (cancelWidth, buttonHeight);

@@ -82,11 +82,15 @@ void UpdateChangeLogComponent::resized()
 
     auto buttonRow = area.removeFromBottom (juce::jmin (area.getHeight(), row));
 
+    // A text button's font follows its current width: measure each button at the widest it
+    // may be, or one laid out from width 0 would keep a tiny font and stay narrow.
+    closeButton.setSize (buttonRow.getWidth(), row);
     closeButton.changeWidthToFitText (row);
     const auto closeWidth = juce::jmin (closeButton.getWidth(), buttonRow.getWidth());
     closeButton.setBounds (buttonRow.removeFromRight (closeWidth));
 
     buttonRow.removeFromRight (juce::jmin (buttonRow.getWidth(), row));
+    downloadButton.setSize (buttonRow.getWidth(), row);
     downloadButton.changeWidthToFitText (row);
     const auto downloadWidth = juce::jmin (downloadButton.getWidth(), buttonRow.getWidth());
     downloadButton.setBounds (buttonRow.removeFromRight (downloadWidth));

@@ -36,6 +36,17 @@ TEST (ChangeLogOverlay, LaysOutItsPanelAt1000x600)
     EXPECT_EQ (overlay.downloadButton.getY(), 444);
     EXPECT_EQ (overlay.downloadButton.getRight(), overlay.closeButton.getX() - 45);
     EXPECT_FLOAT_EQ (overlay.textDisplay.editor.getFont().getHeight(), 22.5f);
+
+    // Both buttons, laid out from width 0, are as wide as the look-and-feel says their text needs
+    // at the size they got, so the text is drawn whole; laying out again keeps them.
+    for (auto* button : { &overlay.closeButton, &overlay.downloadButton })
+        EXPECT_GE (button->getWidth(), look.lookAndFeel.getTextButtonWidthToFitText (*button, button->getHeight()))
+            << button->getButtonText();
+    const auto closeBounds = overlay.closeButton.getBounds();
+    const auto downloadBounds = overlay.downloadButton.getBounds();
+    overlay.resized();
+    EXPECT_EQ (overlay.closeButton.getBounds(), closeBounds);
+    EXPECT_EQ (overlay.downloadButton.getBounds(), downloadBounds);
     EXPECT_EQ (overlay.textDisplay.editor.getBounds(), juce::Rectangle<int> (1, 1, 656, 271));
 
     // The text display takes the panel colour darkened by 1 / 1.1 and a contrasting text colour.
@@ -119,6 +130,11 @@ TEST (ConfirmDialog, ReportsTheChoiceAndUsesTheLookAndFeelLayout)
     EXPECT_FALSE (dialog.messageLabel.getBounds().isEmpty());
     EXPECT_FALSE (dialog.confirmButton.getBounds().isEmpty());
     EXPECT_LT (dialog.cancelButton.getRight(), dialog.confirmButton.getX());
+    // Buttons laid out from width 0 are as wide as the look-and-feel says their text needs at
+    // the size they got, so the text is drawn whole.
+    for (auto* button : { &dialog.cancelButton, &dialog.confirmButton })
+        EXPECT_GE (button->getWidth(), look.lookAndFeel.getTextButtonWidthToFitText (*button, button->getHeight()))
+            << button->getButtonText();
     EXPECT_EQ (dialog.messageLabel.getJustificationType(), juce::Justification (juce::Justification::centred));
     EXPECT_EQ (dialog.messageLabel.findColour (juce::Label::textColourId),
                look.lookAndFeel.findColour (ConfirmDialogComponent::textColourId));
