@@ -1,5 +1,6 @@
 #include "SafeXml.h"
 
+#include <cstring>
 #include <string>
 
 namespace vm::pluginCore::SafeXml
@@ -80,13 +81,10 @@ juce::String textFromUtf8 (const void* data, size_t numBytes)
 
 juce::String sanitise (const juce::String& text)
 {
+    // Measured by its raw bytes: JUCE's own walk (getNumBytesAsUTF8, isValidString) decodes a malformed
+    // sequence as code point 0 or accepts an overlong one, and would stop short of the rest of the bytes.
     const auto* raw = text.toRawUTF8();
-    const auto numBytes = text.getNumBytesAsUTF8();
-
-    if (juce::CharPointer_UTF8::isValidString (raw, (int) numBytes))
-        return text;
-
-    return textFromUtf8 (raw, numBytes);
+    return textFromUtf8 (raw, std::strlen (raw));
 }
 
 bool isSafeToParse (const juce::String& text)

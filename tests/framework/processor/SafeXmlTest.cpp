@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 using namespace vm::pluginCore;
@@ -57,6 +59,28 @@ TEST (SafeXml, ExternalEntitiesAreNeverRead)
     if (xml != nullptr)
         EXPECT_FALSE (xml->getAllSubText().contains ("top secret"));
     secret.deleteFile();
+}
+
+TEST (SafeXml, SanitisedTextIsWholeWhereJuceWouldStopShortOfItsBytes)
+{
+    // A broken lead byte (JUCE decodes it as code point 0) and an overlong null (which JUCE's check
+    // accepts) in strings made as the clipboard makes them: JUCE's walks stop early while copies run to
+    // the real end, which overran buffers.
+    const char* const inputs[] = { "<a x=\"1\">\xE0\xC3\xAF\xBA</a><b/>", "<a x=\"\xC0\x80tail\"/>", "\xE0" };
+
+    for (const auto* bytes : inputs)
+    {
+        const auto text = juce::String::fromUTF8 (bytes, (int) std::strlen (bytes));
+        const auto clean = SafeXml::sanitise (text);
+        const auto* raw = clean.toRawUTF8();
+        EXPECT_EQ (clean.getNumBytesAsUTF8(), std::strlen (raw)) << bytes;
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw))) << bytes;
+        (void) SafeXml::parse (text);
+    }
+
+    const char overlong[] = "<a x=\"\xC0\x80tail\"/>";
+    EXPECT_EQ (SafeXml::sanitise (juce::String::fromUTF8 (overlong, (int) sizeof (overlong) - 1)),
+               juce::String::fromUTF8 ("<a x=\"\xEF\xBF\xBD\xEF\xBF\xBDtail\"/>"));
 }
 
 TEST (SafeXml, TextThatWouldHangTheParserOrExpandEntitiesIsRefusedAtOnce)
