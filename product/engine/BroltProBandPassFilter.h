@@ -13,7 +13,7 @@ namespace vm::Brolt2
 
     New settings take effect lazily at the next sample. The cutoff in use is kept at or below 0.499 times
     the sample rate: towards half the rate the state-variable coefficient tan(pi fc / fs) grows without
-    bound and the filter would diverge. No latency; audio thread. */
+    bound and the filter would diverge. A rate that is not positive is ignored. No latency; audio thread. */
 class BroltProBandPassFilter : public FilterBase, public FreqResControlledFilter
 {
 public:

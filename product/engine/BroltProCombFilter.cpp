@@ -16,6 +16,9 @@ void BroltProCombFilter::reset()
 
 void BroltProCombFilter::prepare (float newSampleRate, int)
 {
+    if (! (newSampleRate > 0.0f))
+        return;
+
     if (! vm::compat::approximatelyEqual (newSampleRate, sampleRate))
     {
         sampleRate = newSampleRate;

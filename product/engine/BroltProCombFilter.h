@@ -15,7 +15,8 @@ namespace vm::Brolt2
     The negative feedback puts the troughs at multiples of the cutoff (gain 1 / (1 + 0.999 r)) and the
     peaks halfway between (gain 1 / (1 - 0.999 r)); resonance 0 passes the input unchanged. The whole-sample
     delay moves by 1024-sample crossfades, the fraction follows at once. The delay is limited to
-    0..384384 samples (allocated at construction). No latency; audio thread. */
+    0..384384 samples (allocated at construction). A rate that is not positive is ignored. No latency;
+    audio thread. */
 class BroltProCombFilter : public FilterBase, public FreqResControlledFilter
 {
 public:

@@ -13,7 +13,8 @@ namespace vm::Brolt2
 
     Resonance 0..1 sets k = 3.99999 r; with gain compensation the gain is unity towards half the sample
     rate and (1 + k) / (4 - k) at the cutoff. The cutoff in use is kept strictly below half the sample
-    rate. process does nothing before the first prepare with a positive rate. No latency; audio thread. */
+    rate. A rate that is not positive is ignored; process does nothing before the first prepare with a
+    positive rate. No latency; audio thread. */
 class BroltProHiPassFilter : public FilterBase, public FreqResControlledFilter
 {
 public:

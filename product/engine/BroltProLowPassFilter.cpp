@@ -15,12 +15,16 @@ void BroltProLowPassFilter::reset()
 
 void BroltProLowPassFilter::prepare (float newSampleRate, int)
 {
+    if (! (newSampleRate > 0.0f))
+        return;
+
     if (! vm::compat::approximatelyEqual (newSampleRate, sampleRate))
     {
         sampleRate = newSampleRate;
         halfSampleRate = 0.5f * newSampleRate;
         reciprocalRate = 1.0f / newSampleRate;
         setCutoff (requestedCutoff, true);
+        prepared = true;
     }
 
     reset();
@@ -81,6 +85,9 @@ float BroltProLowPassFilter::processSample (float x)
 
 void BroltProLowPassFilter::process (float* samples, int numSamples)
 {
+    if (! prepared)
+        return;
+
     for (int i = 0; i < numSamples; ++i)
         samples[i] = processSample (samples[i]);
 }

@@ -13,7 +13,8 @@ namespace vm::Brolt2
     Resonance 0..1 sets the feedback k = 3.99999 r, always short of self-oscillation. With gain
     compensation the input is scaled by 1 / (1 + k) and the output by (1 + k)^2, so the pass band stays
     at unity and the small-signal gain at the cutoff is (1 + k) / (4 - k). The cutoff in use is kept
-    strictly below half the sample rate. No latency; audio thread. */
+    strictly below half the sample rate. A rate that is not positive is ignored; process does nothing
+    before the first prepare with a positive rate. No latency; audio thread. */
 class BroltProLowPassFilter : public FilterBase, public FreqResControlledFilter
 {
 public:
@@ -51,6 +52,7 @@ private:
     float halfSampleRate = 0.0f;
     float reciprocalRate = 0.0f;
     FastTanhSaturator saturator { 1.0e-5f };
+    bool prepared = false;
 };
 
 } // namespace vm::Brolt2

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -246,4 +248,61 @@ TEST (Comb, DelayChangeDoesNotClick)
     EXPECT_LT (largestStep, 0.04f);
 }
 
+} // namespace
+
+namespace
+{
+template <typename Filter>
+class BadRates : public ::testing::Test {};
+
+using AllFilters = ::testing::Types<BroltProLowPassFilter, BroltProHiPassFilter, BroltProBandPassFilter,
+                                    BroltProCombFilter>;
+TYPED_TEST_SUITE (BadRates, AllFilters);
+
+TYPED_TEST (BadRates, UnpreparedAndBadRatePreparesGiveFiniteOutputAndLoseNothing)
+{
+    const auto input = brolt2::test::noise (4096, 5, 1.0f);
+    const auto allFinite = [] (const std::vector<float>& v)
+    { return std::all_of (v.begin(), v.end(), [] (float y) { return std::isfinite (y); }); };
+
+    // Never prepared, or prepared only with rates that are not positive: finite output, both ways.
+    for (const auto rate : { 1.0f, 0.0f, -48000.0f, std::numeric_limits<float>::quiet_NaN() })
+    {
+        TypeParam f;
+        if (rate != 1.0f)
+            f.prepare (rate, 512);
+        f.setCutoff (1000.0f, false);
+        f.setResonance (0.5f);
+
+        auto block = input;
+        f.process (block.data(), (int) block.size());
+        EXPECT_TRUE (allFinite (block)) << rate;
+
+        for (auto& x : block)
+            x = f.processSample (x);
+        EXPECT_TRUE (allFinite (block)) << rate;
+    }
+
+    // A bad rate after a good one changes nothing, and a later good rate works as on a fresh filter.
+    TypeParam tested, reference;
+    setUp (tested, 1000.0f, 0.5f);
+    setUp (reference, 1000.0f, 0.5f);
+    for (const auto bad : { 0.0f, -48000.0f, std::numeric_limits<float>::quiet_NaN() })
+        tested.prepare (bad, 512);
+
+    for (const auto rate : { 48000.0f, 96000.0f })
+    {
+        if (rate != 48000.0f)
+        {
+            tested.prepare (rate, 512);
+            reference.prepare (rate, 512);
+        }
+
+        auto a = input, b = input;
+        tested.process (a.data(), (int) a.size());
+        reference.process (b.data(), (int) b.size());
+        EXPECT_EQ (a, b) << rate;
+        EXPECT_TRUE (allFinite (a)) << rate;
+    }
+}
 } // namespace
