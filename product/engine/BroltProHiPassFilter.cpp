@@ -1,5 +1,6 @@
 #include "BroltProHiPassFilter.h"
 
+#include "LadderCoefficients.h"
 #include "framework/compat/JuceCompat.h"
 
 #include <cmath>
@@ -35,11 +36,10 @@ void BroltProHiPassFilter::setCutoff (float hz, bool force)
         return;
 
     requestedCutoff = hz;
-    cutoff = std::min (hz, std::nextafter (halfSampleRate, 0.0f));
-
-    const auto t = std::tan (reciprocalRate * 3.1415927f * cutoff);
-    G = t / (1.0f + t);
-    B = (t - 1.0f) / (t + 1.0f);
+    const auto stage = LadderCoefficients::forCutoff (hz, halfSampleRate, reciprocalRate);
+    cutoff = stage.cutoff;
+    G = stage.G;
+    B = stage.B;
 }
 
 void BroltProHiPassFilter::setResonance (float amount)
@@ -48,9 +48,10 @@ void BroltProHiPassFilter::setResonance (float amount)
         return;
 
     resonance = amount;
-    k = 3.99999f * amount;
-    inputGain = 1.0f / (1.0f + k);
-    outputGain = gainCompensation ? (1.0f + k) * (1.0f + k) : 1.0f + k;
+    const auto feedback = LadderCoefficients::forResonance (amount, gainCompensation);
+    k = feedback.k;
+    inputGain = feedback.inputGain;
+    outputGain = feedback.outputGain;
 }
 
 float BroltProHiPassFilter::processSample (float x)
