@@ -165,6 +165,8 @@ TEST_F (PresetsManagerTest, SaveWritesThePlainStateInTheDefaultTextFormat)
     EXPECT_EQ (manager.getCurrentPresetFile(), file);
     EXPECT_FALSE (manager.isDirty());
 
+    EXPECT_EQ (folders.user().findChildFiles (juce::File::findFiles, false).size(), 1);  // no temporary file left
+
     const auto text = file.loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
@@ -216,7 +218,7 @@ TEST_P (FailedSaveTest, LeavesTheCurrentPresetFlagAndFilesAsTheyWere)
     EXPECT_TRUE (listener.dirtyChanges.isEmpty());
     if (target.existsAsFile())
         EXPECT_EQ (target.loadFileAsString(), contentBefore);
-    EXPECT_EQ (folders.user().findChildFiles (juce::File::findFiles, true, "*.tmp").size(), 0);
+    EXPECT_EQ (folders.user().findChildFiles (juce::File::findFiles, true, "*_temp*").size(), 0);  // no half-written file left
     manager.removeListener (&listener);
 }
 
