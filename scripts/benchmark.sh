@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Release benchmarks and prints the cost of the whole plug-in per stereo frame for each
 # oversampling choice, its ratio to a bare oversampler of the same factor, and the cost of a second instance.
+# Other work on the machine only ever slows a run down, so each figure is the best of five repetitions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,17 +11,19 @@ cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBROLT2_BUILD_TESTS=OFF -D
 cmake --build build/bench --parallel "$(nproc)" --target brolt2_benchmarks
 
 json="build/bench/benchmark-results.json"
-build/bench/benchmarks/brolt2_benchmarks --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+build/bench/benchmarks/brolt2_benchmarks --benchmark_repetitions=5 \
     --benchmark_out="$json" --benchmark_out_format=json "$@"
 
 python3 - "$json" <<'PY'
 import json, sys
-runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"]
-ns = {}
+runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type") == "iteration"]
+ns, instance = {}, {}
 for b in runs:
     if "frames_per_second" in b:
-        ns[b["run_name"]] = 1e9 / b["frames_per_second"]
-print("\nMedian cost per stereo frame (48 kHz, 512-sample blocks, every stage on and modulated):")
+        ns[b["run_name"]] = min(ns.get(b["run_name"], float("inf")), 1e9 / b["frames_per_second"])
+    if b["run_name"].startswith("BM_SecondInstance") and b["real_time"] < instance.get("ms", float("inf")):
+        instance = {"ms": b["real_time"], "mb": b["heap_MB"]}
+print("\nBest cost per stereo frame (48 kHz, 512-sample blocks, every stage on and modulated):")
 names = {0: "off", 1: "x2", 2: "x4", 3: "x8"}
 for choice in range(4):
     plugin = ns.get(f"BM_PluginProcessBlock/oversampling:{choice}")
@@ -31,7 +34,6 @@ for choice in range(4):
     if ref:
         line += f"   bare oversampler {ref:6.1f} ns   ratio {plugin / ref:4.2f}"
     print(line)
-for b in runs:
-    if b["run_name"].startswith("BM_SecondInstance"):
-        print(f"Second instance: {b['real_time']:.2f} ms to construct and prepare, heap {b['heap_MB']:.2f} MB")
+if instance:
+    print(f"Second instance: {instance['ms']:.2f} ms to construct and prepare, heap {instance['mb']:.2f} MB")
 PY

@@ -87,8 +87,43 @@ juce::String sanitise (const juce::String& text)
     return textFromUtf8 (raw, std::strlen (raw));
 }
 
+namespace
+{
+/** True when every "&#" starts a whole character reference: "x" and 1 to 8 hexadecimal digits, or 1 to 12
+    decimal digits, then ";". JUCE's reader steps over the character that ends a hexadecimal reference,
+    so one cut short by the end of the text has it read past the text. */
+bool characterReferencesAreWhole (const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        if (*p != '&' || p[1] != '#')
+            continue;
+
+        auto q = p + 2;
+        const auto hex = (*q == 'x' || *q == 'X');
+        if (hex)
+            ++q;
+
+        int digits = 0;
+        while (hex ? juce::CharacterFunctions::getHexDigitValue (*q) >= 0 : (*q >= '0' && *q <= '9'))
+        {
+            ++digits;
+            ++q;
+        }
+
+        if (digits == 0 || digits > (hex ? 8 : 12) || *q != ';')
+            return false;
+    }
+
+    return true;
+}
+} // namespace
+
 bool isSafeToParse (const juce::String& text)
 {
+    if (! characterReferencesAreWhole (text))
+        return false;
+
     auto rest = text.trimStart();
 
     if (rest.startsWith ("<?xml"))

@@ -94,6 +94,10 @@ TEST (SafeXml, TextThatWouldHangTheParserOrExpandEntitiesIsRefusedAtOnce)
         "<!DOCTYPE a [<!ENTITY e \"<b><?p?>t</b>\">]><a>&e;</a>",
         "<!doctype a><a/>",
         "<?xml version=\"1.0\"",
+        "<a>x&#xf",
+        "<a b=\"&#x\"/>",
+        "<a>&#;</a>",
+        "<a>&#x123456789;</a>",
     };
 
     for (const auto* text : refused)
@@ -104,12 +108,13 @@ TEST (SafeXml, TextThatWouldHangTheParserOrExpandEntitiesIsRefusedAtOnce)
 
     // The plug-in's own form, with its declaration, and escaped markup in values, still parses.
     juce::XmlElement element ("Brolt2");
-    element.setAttribute ("note", "<?p?>text <!DOCTYPE>");
+    element.setAttribute ("note", "<?p?>text <!DOCTYPE> &#x41;");
     const auto written = element.toString();
     EXPECT_TRUE (SafeXml::isSafeToParse (written));
     auto back = SafeXml::parse (written);
     ASSERT_NE (back, nullptr);
-    EXPECT_EQ (back->getStringAttribute ("note"), "<?p?>text <!DOCTYPE>");
+    EXPECT_EQ (back->getStringAttribute ("note"), "<?p?>text <!DOCTYPE> &#x41;");
+    EXPECT_EQ (SafeXml::parse ("<a b=\"&#x41;&#66;\"/>")->getStringAttribute ("b"), "AB");
 }
 
 } // namespace
