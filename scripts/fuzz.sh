@@ -8,7 +8,7 @@ seconds="${BROLT2_FUZZ_SECONDS:-30}"
 export CCACHE_BASEDIR="$PWD"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBROLT2_FUZZ=ON -DBROLT2_BUILD_TESTS=OFF -DBROLT2_BUILD_BENCHMARKS=OFF
-cmake --build build/fuzz --parallel "$(nproc)"
+cmake --build build/fuzz --parallel "$(nproc)" --target brolt2_fuzzers
 
 status=0
 for corpus in tests/fuzz/corpus/*/; do
