@@ -3,6 +3,7 @@
 #include "DataFolders.h"
 #include "SafeXml.h"
 
+#include <cstring>
 #include <limits>
 
 namespace vm::pluginCore
@@ -29,7 +30,9 @@ namespace
         const auto* data = static_cast<const char*> (bytes.getData());
         const auto size = (int) juce::jmin (bytes.getSize(), (size_t) std::numeric_limits<int>::max());
 
-        if (! juce::CharPointer_UTF8::isValidString (data, size))
+        // JUCE's UTF-8 check stops at the first null byte, and JUCE also reads a binary form (which has
+        // them): a file with a null byte is not of the XML form either.
+        if (std::memchr (data, 0, (size_t) size) != nullptr || ! juce::CharPointer_UTF8::isValidString (data, size))
         {
             (void) file.deleteFile();
             return;
@@ -37,7 +40,7 @@ namespace
 
         const auto text = juce::String::fromUTF8 (data, size);
 
-        if (! SafeXml::isSafeToParse (text))
+        if (! text.trimStart().startsWithChar ('<') || ! SafeXml::isSafeToParse (text))
             (void) file.deleteFile();
     }
 
@@ -91,8 +94,9 @@ PluginGlobalSettings::InnerData::InnerData()
     const auto keys = propertiesFile.getAllProperties().getAllKeys();
     for (const auto& key : keys)
     {
+        // Compared byte by byte: JUCE's own walks stop early on malformed UTF-8.
         const auto value = propertiesFile.getValue (key);
-        const auto validUtf8 = juce::CharPointer_UTF8::isValidString (value.toRawUTF8(), (int) value.getNumBytesAsUTF8());
+        const auto validUtf8 = std::strcmp (SafeXml::sanitise (value).toRawUTF8(), value.toRawUTF8()) == 0;
 
         if (! validUtf8 || ! SafeXml::isSafeToParse (value))
             propertiesFile.removeValue (key);

@@ -245,4 +245,26 @@ TEST_F (GlobalSettingsTest, ValuesUnsafeToParseAreDroppedBeforeTheyAreSavedAgain
     EXPECT_EQ (stored->getStringAttribute ("selectedTheme"), "Mine");
     EXPECT_EQ (stored->getStringAttribute ("showTooltips"), "0");
 }
+TEST_F (GlobalSettingsTest, AFileInJucesBinaryFormIsReplaced)
+{
+    // A binary form whose strings hold malformed UTF-8 behind the null bytes JUCE's check stops at.
+    juce::MemoryOutputStream out;
+    out.write ("PROP", 4);
+    out.writeInt (1);
+    out.writeString ("settings");
+    const char value[] = "<settings a=\"\x80\x80\"/>";
+    out.write (value, sizeof (value));
+    ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE (settingsFile().replaceWithData (out.getData(), out.getDataSize()));
+
+    {
+        PluginGlobalSettings settings;
+        EXPECT_EQ (settings.getTree().getNumProperties(), 0);
+        settings.getTree().setProperty ("selectedTheme", "Kept", nullptr);
+    }
+
+    auto stored = storedTree();
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getStringAttribute ("selectedTheme"), "Kept");
+}
 } // namespace
