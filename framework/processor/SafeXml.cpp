@@ -89,15 +89,30 @@ juce::String sanitise (const juce::String& text)
 
 namespace
 {
-/** True when every "&#" starts a whole character reference: "x" and 1 to 8 hexadecimal digits, or 1 to 12
-    decimal digits, then ";". JUCE's reader steps over the character that ends a hexadecimal reference,
+/** True when every "&" starts one of the five named entities or a whole character reference ("&#", "x"
+    and 1 to 8 hexadecimal digits or 1 to 12 decimal digits, then ";"). JUCE's reader steps over the character that ends a hexadecimal reference,
     so one cut short by the end of the text has it read past the text. */
 bool characterReferencesAreWhole (const juce::String& text)
 {
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
-        if (*p != '&' || p[1] != '#')
+        if (*p != '&')
             continue;
+
+        if (p[1] != '#')
+        {
+            // Only the five named entities: JUCE hands an unknown one back as its own name and parses
+            // that as markup, past the checks above.
+            const auto named = (p + 1).compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("amp;"), 4) == 0
+                            || (p + 1).compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("lt;"), 3) == 0
+                            || (p + 1).compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("gt;"), 3) == 0
+                            || (p + 1).compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("quot;"), 5) == 0
+                            || (p + 1).compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("apos;"), 5) == 0;
+            if (! named)
+                return false;
+
+            continue;
+        }
 
         auto q = p + 2;
         const auto hex = (*q == 'x' || *q == 'X');

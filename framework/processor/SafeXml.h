@@ -18,8 +18,9 @@ juce::String sanitise (const juce::String& text);
 /** False for text that JUCE's XML parser must not be given: a processing instruction ("<?") anywhere but
     the leading XML declaration (one followed by text inside an element sends JUCE 7.0.5's parser into an
     endless loop), a document type declaration (its entities can expand into markup, or into
-    themselves), or a character reference ("&#...") that is not whole (one cut short by the end of the text
-    is read past it). None of the plug-in's own files holds any of these. */
+    themselves), a character reference ("&#...") that is not whole (one cut short by the end of the text
+    is read past it), or an entity other than the five named ones (JUCE parses an unknown one's name as
+    markup). None of the plug-in's own files holds any of these. */
 bool isSafeToParse (const juce::String& text);
 
 /** Parses XML from text only: no file is ever opened for entities or includes. Null when it does not parse

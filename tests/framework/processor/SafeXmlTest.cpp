@@ -98,6 +98,9 @@ TEST (SafeXml, TextThatWouldHangTheParserOrExpandEntitiesIsRefusedAtOnce)
         "<a b=\"&#x\"/>",
         "<a>&#;</a>",
         "<a>&#x123456789;</a>",
+        "<a>&<b>x&#x;</a>",
+        "<a>&nbsp;</a>",
+        "<a b=\"&\"/>",
     };
 
     for (const auto* text : refused)
@@ -114,7 +117,7 @@ TEST (SafeXml, TextThatWouldHangTheParserOrExpandEntitiesIsRefusedAtOnce)
     auto back = SafeXml::parse (written);
     ASSERT_NE (back, nullptr);
     EXPECT_EQ (back->getStringAttribute ("note"), "<?p?>text <!DOCTYPE> &#x41;");
-    EXPECT_EQ (SafeXml::parse ("<a b=\"&#x41;&#66;\"/>")->getStringAttribute ("b"), "AB");
+    EXPECT_EQ (SafeXml::parse ("<a b=\"&#x41;&#66;&AMP;&lt;&gt;&quot;&apos;\"/>")->getStringAttribute ("b"), "AB&<>\"'");
 }
 
 } // namespace
