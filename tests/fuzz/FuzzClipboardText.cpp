@@ -12,14 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     brolt2::fuzz::initialiseOnce();
 
-    static auto* processor = []
-    {
-        auto* p = new vm::Brolt2::PluginAudioProcessor();
-        p->initialise();
-        p->setPlayConfigDetails (2, 2, 48000.0, 64);
-        p->prepareToPlay (48000.0, 64);
-        return p;
-    }();
+    auto* processor = &brolt2::fuzz::preparedProcessor();
 
     // The X11 clipboard makes its text with String::fromUTF8 from the raw bytes, unchecked.
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);

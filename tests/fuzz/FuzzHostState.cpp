@@ -12,14 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     brolt2::fuzz::initialiseOnce();
 
-    static auto* processor = []
-    {
-        auto* p = new vm::Brolt2::PluginAudioProcessor();
-        p->initialise();
-        p->setPlayConfigDetails (2, 2, 48000.0, 64);
-        p->prepareToPlay (48000.0, 64);
-        return p;
-    }();
+    auto* processor = &brolt2::fuzz::preparedProcessor();
 
     // Half the inputs are framed as the host would store them ("VC2!", length, text), so the fuzzer
     // reaches the XML reader and the state loader.

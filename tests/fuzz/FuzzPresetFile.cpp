@@ -13,16 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     brolt2::fuzz::initialiseOnce();
 
-    static auto* processor = []
-    {
-        auto* p = new vm::Brolt2::PluginAudioProcessor();
-        p->initialise();
-        p->setPlayConfigDetails (2, 2, 48000.0, 64);
-        p->prepareToPlay (48000.0, 64);
-        // Failures are reported through the manager's error callback, never as a window here.
-        p->presetsManager.showError = [] (const juce::String&, const juce::String&) {};
-        return p;
-    }();
+    auto* processor = &brolt2::fuzz::preparedProcessor();
 
     auto& manager = processor->presetsManager;
     const auto file = manager.getUserFolder().getChildFile ("fuzz" + manager.getLocations().fileExtension);

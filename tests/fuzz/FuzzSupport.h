@@ -5,6 +5,8 @@
 
 #include <JuceHeader.h>
 
+#include "product/processor/PluginAudioProcessor.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -47,6 +49,22 @@ inline void writeInputFile (const juce::File& file, const std::uint8_t* data, st
 }
 
 /** Every parameter must stay inside its range whatever was read. */
+/** One prepared processor for the whole fuzzing run (kept alive with the process, like JUCE). */
+inline vm::Brolt2::PluginAudioProcessor& preparedProcessor()
+{
+    static auto* processor = []
+    {
+        auto* p = new vm::Brolt2::PluginAudioProcessor();
+        p->initialise();
+        p->setPlayConfigDetails (2, 2, 48000.0, 64);
+        p->prepareToPlay (48000.0, 64);
+        // Failures are reported through the manager's error callback, never as a window here.
+        p->presetsManager.showError = [] (const juce::String&, const juce::String&) {};
+        return p;
+    }();
+    return *processor;
+}
+
 inline void checkParameters (juce::AudioProcessor& processor)
 {
     for (auto* p : processor.getParameters())
