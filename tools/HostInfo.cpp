@@ -78,6 +78,9 @@ int run (const juce::String& bundlePath)
             }
     }
 
+    // The plug-in reports its latency through the host's message thread: let those messages arrive.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+
     const auto db = [] (double e) { return 10.0 * std::log10 (std::max (e, 1e-30)); };
 
     std::cout << "Name:       " << description.name << "\n"
