@@ -21,6 +21,35 @@ std::unique_ptr<juce::AudioPluginInstance> loadPrepared (double rate, int block)
     return instance;
 }
 
+/** Sets the plug-in's parameter of that name from its text, as a host's text entry would. */
+void setByText (juce::AudioPluginInstance& instance, const juce::String& name, const juce::String& text)
+{
+    for (auto* p : ownParameters (instance))
+        if (p->getName (64) == name)
+            p->setValueNotifyingHost (p->getValueForText (text));
+}
+
+/** Runs the input through the plug-in in blocks of the given size and returns what comes out. */
+juce::AudioBuffer<float> processInBlocks (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& in, int block)
+{
+    const auto total = in.getNumSamples();
+    juce::AudioBuffer<float> out (2, total), buffer (2, block);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < total; start += block)
+    {
+        const auto n = juce::jmin (block, total - start);
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            view.copyFrom (ch, 0, in, ch, start, n);
+        instance.processBlock (view, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom (ch, start, view, ch, 0, n);
+    }
+
+    return out;
+}
+
 TEST (HostBundle, LoadsAsAnEffectWithItsIdentity)
 {
     juce::PluginDescription description;
@@ -72,37 +101,21 @@ TEST_P (HostBundleDelay, OutputIsTheInputDelayedByTheReportedLatency)
     ASSERT_NE (instance, nullptr);
 
     // Only the dry path, at unity: wet off, dry at 0 dB.
-    for (auto* p : ownParameters (*instance))
-    {
-        if (p->getName (64) == "Wet On/Off")
-            p->setValueNotifyingHost (0.0f);
-        if (p->getName (64) == "Dry")
-            p->setValueNotifyingHost (p->getValueForText ("0"));
-    }
+    setByText (*instance, "Wet On/Off", "Off");
+    setByText (*instance, "Dry", "0");
     pumpUntil ([&] { return instance->getLatencySamples() >= 2; });
 
     const auto latency = instance->getLatencySamples();
     EXPECT_GE (latency, 2);
 
     const int total = juce::jmax (4 * block, 8192);
-    juce::AudioBuffer<float> in (2, total), out (2, total);
+    juce::AudioBuffer<float> in (2, total);
     juce::Random random (1234);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < total; ++i)
             in.setSample (ch, i, random.nextFloat() - 0.5f);
 
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> buffer (2, block);
-    for (int start = 0; start < total; start += block)
-    {
-        const auto n = juce::jmin (block, total - start);
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
-        for (int ch = 0; ch < 2; ++ch)
-            view.copyFrom (ch, 0, in, ch, start, n);
-        instance->processBlock (view, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            out.copyFrom (ch, start, view, ch, 0, n);
-    }
+    const auto out = processInBlocks (*instance, in, block);
 
     // Skip the first block while level ramps settle.
     for (int ch = 0; ch < 2; ++ch)
@@ -126,37 +139,20 @@ TEST_P (HostBundleOversampling, ReportsAndMatchesTheLatencyOfEachChoice)
     auto instance = loadPrepared (c.rate, c.block);
     ASSERT_NE (instance, nullptr);
 
-    for (auto* p : ownParameters (*instance))
-    {
-        if (p->getName (64) == "Wet On/Off")
-            p->setValueNotifyingHost (0.0f);
-        if (p->getName (64) == "Dry")
-            p->setValueNotifyingHost (p->getValueForText ("0"));
-        if (p->getName (64) == "Oversampling")
-            p->setValueNotifyingHost (p->getValueForText (c.choice));
-    }
+    setByText (*instance, "Wet On/Off", "Off");
+    setByText (*instance, "Dry", "0");
+    setByText (*instance, "Oversampling", c.choice);
     pumpMessages();
 
     const int total = juce::jmax (8 * c.block, 8192);
-    juce::AudioBuffer<float> in (2, total), out (2, total);
+    juce::AudioBuffer<float> in (2, total);
     juce::Random random (4321);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < total; ++i)
             in.setSample (ch, i, random.nextFloat() - 0.5f);
 
     // The choice is taken in the first block; the new latency is reported and matched from the next.
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> buffer (2, c.block);
-    for (int start = 0; start < total; start += c.block)
-    {
-        const auto n = juce::jmin (c.block, total - start);
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
-        for (int ch = 0; ch < 2; ++ch)
-            view.copyFrom (ch, 0, in, ch, start, n);
-        instance->processBlock (view, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            out.copyFrom (ch, start, view, ch, 0, n);
-    }
+    const auto out = processInBlocks (*instance, in, c.block);
     pumpUntil ([&] { return instance->getLatencySamples() == c.latency; });
 
     EXPECT_EQ (instance->getLatencySamples(), c.latency) << c.choice;
