@@ -1,0 +1,73 @@
+#pragma once
+
+#include "framework/controls/PluginSliderControl.h"
+
+#include <atomic>
+#include <memory>
+
+namespace vm::Brolt2
+{
+
+class PluginAudioProcessor;
+class StereoComplexLFO;
+
+/** Gives a rotary slider the behaviour of every product knob: two decimals, a 268-degree arc with the gap at
+    the bottom, 125 pixels of drag for the full range, and hover and press animation (160 ms phases). */
+void setUpKnobSlider (vm::pluginCore::ParameterSlider& slider);
+
+//==============================================================================
+/** The large knob of a modulated parameter. Besides the value it shows which LFO modulates it (the LFO's
+    colour as the slider's rotary fill colour), how strongly (the slider's property "mod": the LFO's depth
+    times the knob's modulation depth, both as fractions) and where the LFO is now (the fields below, which
+    the product look-and-feel draws as marks and a trail along the arc).
+
+    The LFO values are read once per display frame while the knob is on screen; a frame whose values did not
+    move repaints nothing. After a source switch, or a host jump while the selected LFO is synced, the next
+    changed frame is shown without a trail. Message thread only; the LFOs publish their values as atomics. */
+class ModulatedKnobControl : public vm::pluginCore::PluginSliderControl
+{
+public:
+    ModulatedKnobControl (PluginAudioProcessor& processor, const StereoComplexLFO& lfoA, const StereoComplexLFO& lfoB,
+                          const juce::String& parameterId, const juce::String& modDepthParameterId,
+                          const juce::String& modSourceParameterId, const juce::String& label, bool largeText);
+    ~ModulatedKnobControl() override;
+
+    void paint (juce::Graphics&) override;
+
+    /** Re-reads the theme's main and LFO colours; the owner calls it from its colourChanged. */
+    void updateThemeColours();
+
+    /** One display frame: takes the selected LFO's latest values and repaints when they moved. Public so
+        that tests can drive frames without a display. */
+    void updateModulationDisplay();
+
+    //==============================================================================
+    // Read by the look-and-feel while it paints the slider (message thread).
+    float currentModValues[2] { 0.0f, 0.0f };
+    float previousModValues[2] { 0.0f, 0.0f };
+    bool hasPreviousModValues = false;
+    std::atomic<bool> smoothModTrail { false };
+    int modWaveform = 0;
+    std::atomic<int> snapFrames { 0 };
+
+private:
+    void updateSourceColour (float sourceValue);
+    void updateModulationAmount();
+
+    PluginAudioProcessor& productProcessor;
+    const StereoComplexLFO& lfoA;
+    const StereoComplexLFO& lfoB;
+    juce::String modSourceParameterId;
+    float modDepth = 0.0f;
+    juce::AudioParameterFloat* lfoADepthParameter = nullptr;
+    juce::AudioParameterFloat* lfoBDepthParameter = nullptr;
+    bool useLfoB = false;
+    std::unique_ptr<juce::ParameterAttachment> lfoADepthAttachment, lfoBDepthAttachment,
+                                               modDepthAttachment, modSourceAttachment;
+    std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
+    int lastResyncCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulatedKnobControl)
+};
+
+} // namespace vm::Brolt2
