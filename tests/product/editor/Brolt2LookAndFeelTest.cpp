@@ -962,6 +962,56 @@ TEST_F (ProductLookAndFeel, ValueLabelsDimTheirUnitAndTextButtonsCapitaliseTheir
     editor->removeAllChildren();
 }
 
+TEST_F (ProductLookAndFeel, HeaderButtonsAreOutlinedAndTickBoxesShowTheirState)
+{
+    vm::pluginCore::PluginHeaderComponent header (processor);
+    editor->addAndMakeVisible (header);
+    header.setBounds (0, 0, 1050, 61);
+    juce::TextButton inHeader ("A"), elsewhere ("A");
+    header.addAndMakeVisible (inHeader);
+    editor->addAndMakeVisible (elsewhere);
+    for (auto* b : { &inHeader, &elsewhere })
+        b->setBounds (0, 0, 60, 30);
+
+    const auto background = [&] (juce::TextButton& b, bool down)
+    {
+        return drawn (b, [&] (juce::Graphics& g)
+        {
+            lf.drawButtonBackground (g, b, b.findColour (juce::TextButton::buttonColourId), false, down);
+        });
+    };
+
+    // Idle: the header's button has a full-strength outline on its edge; elsewhere the edge is only the
+    // half-covered fill.
+    const auto idleInHeader = background (inHeader, false), idleElsewhere = background (elsewhere, false);
+    EXPECT_EQ (idleInHeader.getPixelAt (1, 15).getAlpha(), 255);
+    EXPECT_GT (idleInHeader.getPixelAt (1, 15).getBrightness(), idleInHeader.getPixelAt (30, 15).getBrightness());
+    EXPECT_NEAR (idleElsewhere.getPixelAt (1, 15).getAlpha(), 128, 2);
+    EXPECT_LT (idleInHeader.getPixelAt (30, 15).getBrightness(), idleElsewhere.getPixelAt (30, 15).getBrightness());
+    // Pressed: the same fill in and out of the header.
+    EXPECT_EQ (background (inHeader, true).getPixelAt (30, 15), background (elsewhere, true).getPixelAt (30, 15));
+
+    // Tick boxes: the track colour when off, the main colour when on, both at 40 % when disabled.
+    juce::ToggleButton toggle;
+    editor->addAndMakeVisible (toggle);
+    toggle.setBounds (0, 100, 40, 40);
+    const auto tickCentre = [&] (bool highlighted)
+    {
+        return drawn (toggle, [&] (juce::Graphics& g)
+        {
+            lf.drawTickBox (g, toggle, 0.0f, 0.0f, 40.0f, 40.0f, toggle.getToggleState(), true, highlighted, false);
+        }).getPixelAt (20, 20);
+    };
+    EXPECT_EQ (tickCentre (false).getARGB(), 0xff444444u);
+    EXPECT_EQ (tickCentre (true), juce::Colour (0xff808080).darker (0.4f));
+    toggle.setToggleState (true, juce::dontSendNotification);
+    EXPECT_EQ (tickCentre (false), lf.mainColour);
+    toggle.setEnabled (false);
+    EXPECT_NEAR (tickCentre (true).getAlpha(), 102, 1);
+    EXPECT_TRUE (closeColour (tickCentre (false).withAlpha (1.0f), lf.mainColour));
+    editor->removeAllChildren();
+}
+
 TEST_F (ProductLookAndFeel, VerticalTracksAreCentredAndThinnerWithAValueBox)
 {
     juce::Slider slider (juce::Slider::LinearVertical, juce::Slider::NoTextBox);
