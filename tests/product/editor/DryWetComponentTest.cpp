@@ -1,5 +1,6 @@
 #include "product/editor/DryWetComponent.h"
 #include "tests/product/editor/PanelTestSupport.h"
+#include "tests/product/editor/ProductEditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,27 +10,16 @@
 namespace
 {
 using vm::Brolt2::DryWetComponent;
-using vm::test::PanelHost;
-using vm::test::PeerMouse;
 using vm::test::valueOf;
 using Values = std::map<juce::String, float>;
 
 /** The dry/wet panel in a real window (half the canvas size), its processor and a temporary folder. */
-class DryWetPanel : public ::testing::Test
+class DryWetPanel : public vm::test::PanelInWindowTest<DryWetComponent>
 {
 protected:
-    void SetUp() override
-    {
-        SKIP_WITHOUT_DISPLAY();
-        panel = std::make_unique<DryWetComponent> (processor);
-        host = std::make_unique<PanelHost> (processor, *panel, 1557, 613);
-        host->showInWindow();
-    }
-
     void TearDown() override
     {
-        host.reset();
-        panel.reset();
+        PanelInWindowTest::TearDown();
         folder.deleteRecursively();
     }
 
@@ -64,11 +54,6 @@ protected:
         processor.setStateInformation (block.getData(), (int) block.getSize());
     }
 
-    vm::test::EditorSettings settings;
-    vm::Brolt2::PluginAudioProcessor processor;
-    std::unique_ptr<DryWetComponent> panel;
-    std::unique_ptr<PanelHost> host;
-    PeerMouse mouse;
     juce::File folder { juce::File::createTempFile ("brolt2-drywet") };
 };
 
@@ -294,5 +279,27 @@ TEST_F (DryWetPanel, EachLevelSliderIsDisabledWhileItsSignalIsOffButItsToggleSta
         EXPECT_FLOAT_EQ (valueOf (processor, id), 1.0f);
         EXPECT_TRUE (slider->isEnabled());
     }
+}
+//==============================================================================
+TEST (DryWetPanelInEditor, ScreenshotWithTheLinkAndTheLockOn)
+{
+    SKIP_UNLESS_DISPLAY_HOLDS (3114, 1226);
+    vm::test::ProductEditorRig rig;
+    rig.showInWindow (3114, 1226);
+    auto& dryWet = rig.editor->getMainComponent().dryWetComponent;
+
+    vm::test::saveSnapshot (*rig.editor, "editor-drywet-default");
+
+    vm::test::setValue (rig.processor, "dry", -12.0f);
+    vm::test::setValue (rig.processor, "wet", 3.0f);
+    vm::test::setValue (rig.processor, "dryWetLink", 1.0f);
+    vm::test::setValue (rig.processor, "compEnabled", 1.0f);
+    vm::test::setValue (rig.processor, "compAmount", 40.0f);
+    rig.processor.setDryWetLocked (true);
+    ASSERT_TRUE (vm::test::pumpMessagesUntil ([&] { return dryWet.lockButton->getToggleState(); }));
+    EXPECT_TRUE (dryWet.linkControl->button->getToggleState());
+    vm::test::saveSnapshot (*rig.editor, "editor-drywet-link-lock-on");
+    vm::test::saveSnapshot (dryWet, "panel-drywet-link-lock-on");
+    vm::test::saveSnapshot (rig.editor->getMainComponent().compressorComponent, "panel-compressor-on");
 }
 } // namespace

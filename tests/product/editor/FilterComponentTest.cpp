@@ -1,33 +1,18 @@
 #include "product/editor/FilterComponent.h"
 #include "tests/product/editor/PanelTestSupport.h"
+#include "tests/product/editor/ProductEditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 using vm::Brolt2::FilterComponent;
-using vm::test::PanelHost;
-using vm::test::PeerMouse;
 using vm::test::valueOf;
 
 /** The filter panel in a real window at half the canvas size. */
-class FilterPanel : public ::testing::Test
+class FilterPanel : public vm::test::PanelInWindowTest<FilterComponent>
 {
 protected:
-    void SetUp() override
-    {
-        SKIP_WITHOUT_DISPLAY();
-        panel = std::make_unique<FilterComponent> (processor);
-        host = std::make_unique<PanelHost> (processor, *panel, 1557, 613);
-        host->showInWindow();
-    }
-
-    void TearDown() override
-    {
-        host.reset();
-        panel.reset();
-    }
-
     /** The indices of the type buttons that are on. */
     std::vector<int> litTypeButtons() const
     {
@@ -37,12 +22,6 @@ protected:
                 lit.push_back ((int) i);
         return lit;
     }
-
-    vm::test::EditorSettings settings;
-    vm::Brolt2::PluginAudioProcessor processor;
-    std::unique_ptr<FilterComponent> panel;
-    std::unique_ptr<PanelHost> host;
-    PeerMouse mouse;
 };
 
 TEST_F (FilterPanel, TypeButtonsSetTheFilterTypeOnPressAndShowTheChosenOne)
@@ -144,5 +123,26 @@ TEST_F (FilterPanel, ThemeChangeRecoloursTheTypeIconsAndTheLitPositionText)
         EXPECT_EQ (tab->findColour (juce::TextButton::textColourOnId), main);
         EXPECT_EQ (tab->findColour (juce::TextButton::textColourOffId), juce::Colour (0xff808080));
     }
+}
+//==============================================================================
+TEST (FilterPanelInEditor, ScreenshotsShowEachFilterTypeAndTheFilterOff)
+{
+    SKIP_UNLESS_DISPLAY_HOLDS (3114, 1226);
+    vm::test::ProductEditorRig rig;
+    rig.showInWindow (3114, 1226);
+    auto& filter = rig.editor->getMainComponent().filterComponent;
+    EXPECT_EQ (rig.editor->getLocalArea (&filter, filter.getLocalBounds()), juce::Rectangle<int> (1424, 277, 1000, 350));
+
+    const char* names[] { "low-pass", "band-pass", "high-pass", "comb" };
+    for (int type = 0; type < 4; ++type)
+    {
+        vm::test::setValue (rig.processor, "filterType", (float) type);
+        EXPECT_TRUE (filter.typeButtons[(size_t) type]->getToggleState());
+        vm::test::saveSnapshot (*rig.editor, juce::String ("editor-filter-") + names[type]);
+        vm::test::saveSnapshot (filter, juce::String ("panel-filter-") + names[type]);
+    }
+
+    vm::test::setValue (rig.processor, "filterEnabled", 0.0f);
+    vm::test::saveSnapshot (*rig.editor, "editor-filter-off");
 }
 } // namespace

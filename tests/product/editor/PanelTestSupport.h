@@ -114,6 +114,32 @@ private:
     juce::int64 time = 0;
 };
 
+/** A fixture with a panel of type Panel in a real window at half the canvas size; skips without a display. */
+template <typename Panel>
+class PanelInWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_DISPLAY();
+        panel = std::make_unique<Panel> (processor);
+        host = std::make_unique<PanelHost> (processor, *panel, 1557, 613);
+        host->showInWindow();
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        panel.reset();
+    }
+
+    EditorSettings settings;
+    vm::Brolt2::PluginAudioProcessor processor;
+    std::unique_ptr<Panel> panel;
+    std::unique_ptr<PanelHost> host;
+    PeerMouse mouse;
+};
+
 /** A plain value of a parameter of the processor. */
 inline float valueOf (vm::Brolt2::PluginAudioProcessor& p, const juce::String& id)
 {
