@@ -166,6 +166,19 @@ bool PluginAudioProcessor::getShowTooltips() const
     return (bool) globalSettings.getTree().getProperty ("showTooltips", true);
 }
 
+void PluginAudioProcessor::setDryWetLocked (bool locked)
+{
+    for (const auto* id : { "wet", "dry", "wetEnabled", "dryEnabled" })
+    {
+        if (locked)
+            lockedParameterIds.addIfNotAlreadyThere (id);
+        else
+            lockedParameterIds.removeString (id);
+    }
+
+    lockedParametersBroadcaster.sendChangeMessage();
+}
+
 vm::pluginCore::PluginEditor* PluginAudioProcessor::createPluginEditor()
 {
     return new PluginAudioProcessorEditor (*this);
