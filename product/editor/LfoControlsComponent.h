@@ -18,8 +18,8 @@ class StereoComplexLFO;
     the panel follows the value, so a restored host state reaches an open panel the same way. The LEDs
     follow both LFOs every 33 ms while the panel is showing. Message thread only. */
 class LfoControlsComponent : public juce::Component,
-                             private juce::Timer,
-                             private juce::Value::Listener
+                             public juce::Timer,
+                             public juce::Value::Listener
 {
 public:
     explicit LfoControlsComponent (PluginAudioProcessor& processor);
@@ -31,6 +31,9 @@ public:
 
     /** Refreshes both LEDs; runs every 33 ms while the panel is showing. */
     void timerCallback() override;
+
+    /** Follows the view state's value: lights the shown LFO's letter and shows its controls. */
+    void valueChanged (juce::Value&) override;
 
     //==============================================================================
     PluginAudioProcessor& processor;
@@ -49,7 +52,6 @@ public:
     vm::pluginCore::GuiUtils::ComponentVisibilityObserver visibilityObserver { *this };
 
 private:
-    void valueChanged (juce::Value&) override;
     void showLfo (int lfo);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoControlsComponent)
