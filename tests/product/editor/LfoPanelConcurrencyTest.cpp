@@ -10,15 +10,6 @@ namespace
 {
 using vm::Brolt2::PluginAudioProcessor;
 
-int tickedEntry (const juce::PopupMenu& menu)
-{
-    int position = 0;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next(); ++position)
-        if (it.getItem().isTicked)
-            return position;
-    return -1;
-}
-
 /** The host automates both LFOs' synced divisions from its audio thread, block after block, while the
     message thread opens and closes the LFO panel again and again; rebuilds posted for a panel that is
     gone by the time they arrive must do nothing. */
@@ -68,7 +59,7 @@ TEST (LfoPanelConcurrency, AutomatingTheSyncedDivisionWhilePanelsComeAndGoIsSafe
     for (auto* knob : { &host.panel.lfoAControls.syncedRateKnob, &host.panel.lfoBControls.syncedRateKnob })
     {
         const auto index = (int) vm::test::getPlain (processor, knob->parameterIds[0]);
-        EXPECT_EQ (tickedEntry (knob->menu), (index % 3) * 11 + index / 3);
+        EXPECT_EQ (vm::test::tickedMenuEntry (knob->menu), vm::test::divisionMenuEntry (index));
     }
 }
 

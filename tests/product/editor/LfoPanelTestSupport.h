@@ -60,6 +60,36 @@ inline float getPlain (vm::Brolt2::PluginAudioProcessor& p, const juce::String& 
     return parameter->convertFrom0to1 (parameter->getValue());
 }
 
+/** Waits until the parameter tree holds the plain value (the tree takes parameter changes on its own timer
+    and records their undo step there), then closes the undo transaction. */
+inline bool settleParameter (vm::Brolt2::PluginAudioProcessor& p, const juce::String& id, float plainValue)
+{
+    const auto tree = p.parameters.state.getChildWithProperty ("id", id);
+    const auto end = juce::Time::getMillisecondCounter() + 3000;
+    while (! juce::approximatelyEqual ((float) tree.getProperty ("value"), plainValue))
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    p.undoManager.beginNewTransaction();
+    return true;
+}
+
+/** The position of the first ticked entry of a menu, or -1. */
+inline int tickedMenuEntry (const juce::PopupMenu& menu)
+{
+    int position = 0;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next(); ++position)
+        if (it.getItem().isTicked)
+            return position;
+    return -1;
+}
+
+/** Where the synced division with this choice index stands in the division menu: column index % 3
+    (dotted, plain, triplet), row index / 3. */
+inline int divisionMenuEntry (int index) { return (index % 3) * 11 + index / 3; }
+
 /** Presses and releases the left button over the component's centre through its window's peer, as the
     window system hands clicks on; the shared screen's pointer is left alone. */
 inline void clickThroughPeer (juce::Component& c)

@@ -18,14 +18,7 @@ protected:
     OneLfoControlsComponent& controls() { return host.panel.lfoAControls; }
     int waveform() { return (int) vm::test::getPlain (processor, "lfo0Waveform"); }
 
-    /** Waits until the parameter tree holds the value (its timer records the undo step), then closes the
-        transaction. */
-    void settle (const juce::String& id, float plain)
-    {
-        const auto tree = processor.parameters.state.getChildWithProperty ("id", id);
-        EXPECT_TRUE (vm::test::pumpMessagesUntil ([&] { return juce::approximatelyEqual ((float) tree.getProperty ("value"), plain); }));
-        processor.undoManager.beginNewTransaction();
-    }
+    void settle (const juce::String& id, float plain) { EXPECT_TRUE (vm::test::settleParameter (processor, id, plain)); }
 
     PluginAudioProcessor processor;
     vm::test::LfoPanelHost host { processor, 3114, 1226 };

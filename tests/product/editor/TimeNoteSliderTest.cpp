@@ -30,20 +30,14 @@ std::vector<MenuEntry> entriesOf (const juce::PopupMenu& menu)
 /** The position of the ticked entry, or -1; fails the test when more than one is ticked. */
 int tickedEntry (const juce::PopupMenu& menu)
 {
-    int found = -1, count = 0;
-    const auto entries = entriesOf (menu);
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].ticked)
-        {
-            found = (int) i;
-            ++count;
-        }
+    int count = 0;
+    for (const auto& entry : entriesOf (menu))
+        count += entry.ticked ? 1 : 0;
     EXPECT_LE (count, 1);
-    return found;
+    return vm::test::tickedMenuEntry (menu);
 }
 
-/** Where the division with this choice index stands in the menu: column index % 3, row index / 3. */
-int entryOfDivision (int index) { return (index % 3) * 11 + index / 3; }
+using vm::test::divisionMenuEntry;
 
 //==============================================================================
 TEST (TimeNoteSlider, TheMenuListsDottedPlainAndTripletDivisionsInThreeColumns)
@@ -86,22 +80,15 @@ protected:
     void expectTicked (int index)
     {
         EXPECT_EQ ((int) vm::test::getPlain (processor, periodId), index);
-        EXPECT_EQ (tickedEntry (knob().menu), entryOfDivision (index));
+        EXPECT_EQ (tickedEntry (knob().menu), divisionMenuEntry (index));
     }
 
     bool tickedSoon (int index)
     {
-        return vm::test::pumpMessagesUntil ([&] { return tickedEntry (knob().menu) == entryOfDivision (index); });
+        return vm::test::pumpMessagesUntil ([&] { return tickedEntry (knob().menu) == divisionMenuEntry (index); });
     }
 
-    /** Waits until the parameter tree has taken the value (it does so on its own timer, recording the undo
-        step there), then closes the transaction. */
-    void settle (int index)
-    {
-        const auto tree = processor.parameters.state.getChildWithProperty ("id", periodId);
-        EXPECT_TRUE (vm::test::pumpMessagesUntil ([&] { return (int) tree.getProperty ("value") == index; }));
-        processor.undoManager.beginNewTransaction();
-    }
+    void settle (int index) { EXPECT_TRUE (vm::test::settleParameter (processor, periodId, (float) index)); }
 
     PluginAudioProcessor processor;
     vm::test::LfoPanelHost host { processor };
@@ -113,7 +100,7 @@ TEST_F (TimeNoteTick, AMenuChoiceWritesTheDivisionAndMovesTheTick)
 
     // 1/8t is the third column's eighth row.
     juce::PopupMenu::MenuItemIterator it (knob().menu);
-    for (int i = 0; i <= entryOfDivision (23); ++i)
+    for (int i = 0; i <= divisionMenuEntry (23); ++i)
         ASSERT_TRUE (it.next());
     ASSERT_EQ (it.getItem().text, "1/8t");
     it.getItem().action();

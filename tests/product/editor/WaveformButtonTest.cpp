@@ -101,7 +101,6 @@ TEST_F (WaveformSelector, EachItemSetsItsWaveformAsOneUndoableGestureAndADismiss
     processor.undoManager.clearUndoHistory();
     vm::test::HostEventRecorder recorder (processor);
     const auto index = processor.parameters.getParameter (waveformId)->getParameterIndex();
-    const auto tree = processor.parameters.state.getChildWithProperty ("id", waveformId);
 
     // Dismissed: nothing changes, nothing reaches the host.
     selector().showWaveformMenu();
@@ -121,8 +120,7 @@ TEST_F (WaveformSelector, EachItemSetsItsWaveformAsOneUndoableGestureAndADismiss
 
         ASSERT_TRUE (vm::test::pumpMessagesUntil ([&] { return waveform() == id - 1; })) << "id " << id;
         EXPECT_EQ (recorder.sequenceFor (index), "bse") << "id " << id;
-        ASSERT_TRUE (vm::test::pumpMessagesUntil ([&] { return (int) tree.getProperty ("value") == id - 1; }));
-        processor.undoManager.beginNewTransaction();
+        ASSERT_TRUE (vm::test::settleParameter (processor, waveformId, (float) (id - 1)));
         history.push_back (id - 1);
     }
 
