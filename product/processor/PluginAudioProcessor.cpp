@@ -336,6 +336,10 @@ void PluginAudioProcessor::prepareAudio (double newSampleRate, int samplesPerBlo
         for (auto& filter : lfo)
             filter.reset();
 
+    // The oversampler of the current choice (a restored state may have changed it) is prepared and its
+    // latency reported below, so a host that fixes its delay compensation at activation is matched from
+    // the first block.
+    distortionEngine.setOversamplingChoice (readIndex (oversampling));
     distortionEngine.prepare (fs, samplesPerBlock);
 
     lfoA.prepare ((float) fs);
