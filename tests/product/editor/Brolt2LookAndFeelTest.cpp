@@ -2,6 +2,7 @@
 #include "product/editor/Brolt2LookAndFeel.h"
 #include "product/editor/FontFallback.h"
 #include "product/editor/ModulatedKnobControl.h"
+#include "product/editor/TimeNoteSlider.h"
 #include "product/processor/PluginAudioProcessor.h"
 #include "tests/framework/editor/EditorTestSupport.h"
 
@@ -1249,6 +1250,23 @@ TEST_F (ProductLookAndFeel, LabelsDrawCharactersTheirFontLacksInTheFallbackFont)
 }
 
 //==============================================================================
+/** The value box among a slider's children, once the slider has rebuilt it through the look-and-feel. */
+Brolt2LookAndFeel::SliderLabelComp* findValueBox (juce::Slider& slider)
+{
+    for (auto* child : slider.getChildren())
+        if (auto* box = dynamic_cast<Brolt2LookAndFeel::SliderLabelComp*> (child))
+            return box;
+    return nullptr;
+}
+
+int countMenus (juce::Component& parent)
+{
+    int menus = 0;
+    for (auto* child : parent.getChildren())
+        menus += child->getName() == "menu" && child->isVisible() ? 1 : 0;
+    return menus;
+}
+
 TEST_F (ProductLookAndFeelInWindow, DraggingOnAKnobsValueBoxTurnsTheKnobAndAClickOpensItsEditor)
 {
     juce::Slider knob (juce::Slider::RotaryVerticalDrag, juce::Slider::TextBoxBelow);
@@ -1258,10 +1276,7 @@ TEST_F (ProductLookAndFeelInWindow, DraggingOnAKnobsValueBoxTurnsTheKnobAndAClic
     knob.setBounds (10, 70, 120, 120);
 
     knob.sendLookAndFeelChange();  // the slider rebuilds its value box through the look-and-feel
-    Brolt2LookAndFeel::SliderLabelComp* box = nullptr;
-    for (auto* child : knob.getChildren())
-        if (auto* found = dynamic_cast<Brolt2LookAndFeel::SliderLabelComp*> (child))
-            box = found;
+    auto* box = findValueBox (knob);
     ASSERT_NE (box, nullptr);
     ASSERT_EQ (box->getBounds(), juce::Rectangle<int> (12, 45, 96, 30));
 
@@ -1285,6 +1300,50 @@ TEST_F (ProductLookAndFeelInWindow, DraggingOnAKnobsValueBoxTurnsTheKnobAndAClic
     EXPECT_EQ (textEditor->getLeftIndent(), 4);
     EXPECT_EQ (textEditor->getTopIndent(), juce::roundToInt ((30.0f - 45.0f / 1226.0f * 413.0f) / 2.0f));
     box->hideEditor (true);
+    editor->removeAllChildren();
+}
+
+
+TEST_F (ProductLookAndFeelInWindow, ClickingATimeNoteSlidersValueBoxOpensItsDivisionMenuAndDraggingTurnsIt)
+{
+    vm::Brolt2::TimeNoteSlider rate (processor, "lfo0SyncedPeriod", "rate");
+    editor->addAndMakeVisible (rate);
+    rate.setBounds (100, 100, 120, 120);
+    rate.sendLookAndFeelChange();
+    auto* box = findValueBox (*rate.slider);
+    ASSERT_NE (box, nullptr);
+
+    const auto centre = box->getLocalBounds().getCentre().toFloat();
+    auto click = vm::test::makeMouseEvent (*box, centre);
+    vm::test::asComponent (*box).mouseDown (click);
+    vm::test::asComponent (*box).mouseUp (click);
+
+    // The menu opens inside the editor, at least three box widths wide.
+    ASSERT_EQ (countMenus (*editor), 1);
+    for (auto* child : editor->getChildren())
+        if (child->getName() == "menu")
+            EXPECT_GE (child->getWidth(), 3 * box->getWidth());
+    juce::PopupMenu::dismissAllActiveMenus();
+    vm::test::pumpMessages (20);
+    ASSERT_EQ (countMenus (*editor), 0);
+
+    // A drag turns the knob and opens nothing.
+    const auto before = rate.slider->getValue();
+    const auto now = juce::Time::getCurrentTime();
+    const auto dragTo = [&] (juce::Point<float> position)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
+                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                 juce::MouseInputSource::defaultTiltY, box, box, now, centre, now, 1, true);
+    };
+    vm::test::asComponent (*box).mouseDown (click);
+    const auto drag = dragTo (centre.translated (0.0f, -40.0f));
+    vm::test::asComponent (*box).mouseDrag (drag);
+    vm::test::asComponent (*box).mouseUp (drag);
+    EXPECT_NE (rate.slider->getValue(), before);
+    EXPECT_EQ (countMenus (*editor), 0);
     editor->removeAllChildren();
 }
 
