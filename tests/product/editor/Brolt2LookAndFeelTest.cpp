@@ -5,6 +5,7 @@
 #include "product/editor/TimeNoteSlider.h"
 #include "product/processor/PluginAudioProcessor.h"
 #include "tests/framework/editor/EditorTestSupport.h"
+#include "tests/support/CanvasEditor.h"
 
 #include "support/HostEventRecorder.h"
 
@@ -18,13 +19,8 @@ namespace
 using vm::Brolt2::Brolt2LookAndFeel;
 using vm::Brolt2::FontFallback;
 
-/** An editor of a given size: the look-and-feel scales fonts and corners to the nearest one. It paints the
-    panels' background, as the product's panels do. */
-struct SizedEditor : juce::AudioProcessorEditor
-{
-    SizedEditor (juce::AudioProcessor& p, int w, int h) : juce::AudioProcessorEditor (p) { setSize (w, h); }
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff171616)); }
-};
+/** An editor of a given size: the look-and-feel scales fonts and corners to the nearest one. */
+using SizedEditor = brolt2::test::CanvasEditor;
 
 /** The product's processor, its look-and-feel, and an editor of the product's default size, 1050 x 413. */
 class ProductLookAndFeel : public ::testing::Test
