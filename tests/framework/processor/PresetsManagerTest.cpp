@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -258,12 +260,37 @@ INSTANTIATE_TEST_SUITE_P (
         UnwritableTarget { "NoFile", [] (const TemporaryPresetFolders&) { return juce::File(); } }),
     [] (const ::testing::TestParamInfo<UnwritableTarget>& info) { return std::string (info.param.name); });
 
+TEST_F (PresetsManagerTest, ASaveCutShortIsReportedAndKeepsThePreviousFile)
+{
+    const auto target = writePreset (folders.user().getChildFile ("kept.vmpreset"), 10.0f);
+    const auto before = target.loadFileAsString();
+    processor.set ("drive", 60.0f);
+
+    // Files may not grow past a few bytes for a while: the stream writes part of the preset and says nothing.
+    auto* previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit previous {};
+    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &previous), 0);
+    rlimit tiny = previous;
+    tiny.rlim_cur = 64;
+    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &tiny), 0);
+    const auto saved = manager.savePreset (target, false);
+    ::setrlimit (RLIMIT_FSIZE, &previous);
+    std::signal (SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE (saved);
+    ASSERT_EQ (errors.size(), 1);
+    EXPECT_TRUE (errors[0].contains ("could not be written completely"));
+    EXPECT_EQ (target.loadFileAsString(), before);
+    EXPECT_EQ (folders.user().findChildFiles (juce::File::findFiles, true, "*").size(), 1);
+}
+
 TEST (PresetSaveMessages, EveryLanguageTranslatesThemAndKeepsThePlaceholder)
 {
     const char* messages[] = { "save...", "Save preset", "The preset was not saved",
                                "The preset could not be written to %file%.", "No file was given.",
                                "A folder of that name exists.", "The file is read-only.", "The folder does not exist.",
                                "The folder is not writable.", "The file could not be replaced.",
+                               "The file could not be written completely.",
                                "A file called %file% already exists. Do you want to replace it?", "Replace", "Cancel" };
 
     for (const auto* code : { "en", "fr", "es", "it", "pt" })

@@ -151,7 +151,7 @@ TEST_F (ThemeMenuTest, ChoosingAThemeSelectsAndSavesItAndChoosingDefaultForgetsI
     const auto lava = writeTheme (user, "Lava.xml", 0xffaa0000);
 
     auto entries = openMenu();
-    ASSERT_EQ (describe (entries), "Default | --- | Ocean | --- | Lava");
+    ASSERT_EQ (describe (entries), "Default* | --- | Ocean | --- | Lava");
     EXPECT_TRUE (controller->handleMenuResult (entries[4].id));
     controller->menuClosed (entries[4].id);
 
