@@ -5,10 +5,10 @@
 
 #include "framework/processor/PresetFileReference.h"
 
+#include "tests/support/ScopedFileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -267,15 +267,12 @@ TEST_F (PresetsManagerTest, ASaveCutShortIsReportedAndKeepsThePreviousFile)
     processor.set ("drive", 60.0f);
 
     // Files may not grow past a few bytes for a while: the stream writes part of the preset and says nothing.
-    auto* previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit previous {};
-    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &previous), 0);
-    rlimit tiny = previous;
-    tiny.rlim_cur = 64;
-    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &tiny), 0);
-    const auto saved = manager.savePreset (target, false);
-    ::setrlimit (RLIMIT_FSIZE, &previous);
-    std::signal (SIGXFSZ, previousHandler);
+    bool saved = true;
+    {
+        const vm::test::ScopedFileSizeLimit limit;
+        ASSERT_TRUE (limit.isActive());
+        saved = manager.savePreset (target, false);
+    }
 
     EXPECT_FALSE (saved);
     ASSERT_EQ (errors.size(), 1);

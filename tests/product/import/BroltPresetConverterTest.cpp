@@ -5,12 +5,12 @@
 #include "tests/product/import/PresetImportTestSupport.h"
 #include "product/processor/PluginAudioProcessor.h"
 
+#include "tests/support/ScopedFileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
 #include <map>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -262,15 +262,11 @@ TEST_F (PresetImportTest, AFailedWriteLeavesNoTargetAndTheNextImportConvertsIt)
     writeFirstEditionPreset (folders.oldFolder, "Big.vmpreset", { { "drive", "7" } });
 
     // Files larger than a few bytes cannot be written for a while: the write fails part-way.
-    auto* previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit previous {};
-    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &previous), 0);
-    rlimit tiny = previous;
-    tiny.rlim_cur = 64;
-    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &tiny), 0);
-    convertAll();
-    ::setrlimit (RLIMIT_FSIZE, &previous);
-    std::signal (SIGXFSZ, previousHandler);
+    {
+        const vm::test::ScopedFileSizeLimit limit;
+        ASSERT_TRUE (limit.isActive());
+        convertAll();
+    }
 
     EXPECT_TRUE (filesInNewFolder().isEmpty()) << filesInNewFolder().joinIntoString (" ")
                                                << ": neither an empty, a partial nor a temporary file";
