@@ -281,6 +281,23 @@ TEST_F (PresetsManagerTest, ASaveCutShortIsReportedAndKeepsThePreviousFile)
     EXPECT_EQ (folders.user().findChildFiles (juce::File::findFiles, true, "*").size(), 1);
 }
 
+TEST_F (PresetsManagerTest, AWriteThatMustNotReplaceKeepsAFileThatAppearedMeanwhile)
+{
+    const auto target = folders.user().getChildFile ("appeared.vmpreset");
+    ASSERT_TRUE (target.replaceWithText ("written by someone else"));
+
+    juce::String error;
+    const auto xml = processor.createStateXml (false);
+    EXPECT_FALSE (vm::pluginCore::PresetsManager::writeXmlFile (*xml, target, false, error));
+    EXPECT_FALSE (error.isEmpty());
+    EXPECT_EQ (target.loadFileAsString(), "written by someone else");
+    EXPECT_EQ (folders.user().findChildFiles (juce::File::findFiles, true, "*").size(), 1) << "no temporary file is left";
+
+    const auto fresh = folders.user().getChildFile ("fresh.vmpreset");
+    EXPECT_TRUE (vm::pluginCore::PresetsManager::writeXmlFile (*xml, fresh, false, error));
+    EXPECT_EQ (juce::parseXML (fresh)->getTagName(), xml->getTagName());
+}
+
 TEST (PresetSaveMessages, EveryLanguageTranslatesThemAndKeepsThePlaceholder)
 {
     const char* messages[] = { "save...", "Save preset", "The preset was not saved",
