@@ -309,6 +309,14 @@ TEST_F (ThemeMenuTest, AnotherInstancesChoiceIsFollowedOnceItIsComplete)
     EXPECT_EQ (changes, 1) << "the instance that chose is not told twice";
     EXPECT_EQ (setting ("selectedThemeFile"), lava.getFullPathName());
 
+    // A processor built earlier whose editor opens now starts on the choice.
+    auto laterStore = makeStore();
+    laterStore->applyDefaultTheme();
+    int laterChanges = 0;
+    ThemeMenuController later (*laterStore, [&] { ++laterChanges; });
+    EXPECT_EQ (laterStore->getCurrentTheme().name, "Lava");
+    EXPECT_EQ (laterChanges, 0) << "the owner applies the colours once it is built";
+
     // Back to Default everywhere; an instance in the middle of a preview keeps its own menu's theme.
     auto otherMenu = juce::PopupMenu();
     int nextId = 1000;
