@@ -257,6 +257,13 @@ bool PresetsManager::writeXmlFile (const juce::XmlElement& xml, const juce::File
             error = out.getStatus().getErrorMessage();
             return false;
         }
+
+        // The stream reports a short write (a full disk, a size limit) as success: the size tells.
+        if (temp.getFile().getSize() != out.getPosition())
+        {
+            error = TRANS ("The file could not be written completely.");
+            return false;
+        }
     }
 
     if (replaceExisting ? ! temp.overwriteTargetFileWithTemporary() : ! moveFileWithoutReplacing (temp.getFile(), file))

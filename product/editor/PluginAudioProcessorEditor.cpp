@@ -27,6 +27,7 @@ PluginAudioProcessorEditor::DefaultPluginLookAndFeel::~DefaultPluginLookAndFeel(
 PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p)
     : PluginEditor (p),
       productProcessor (p),
+      themeMenuController (p.themeStore, [this] { onThemeChanged(); }),
       mainComponent (p),
       footer (p),
       header (p),
@@ -44,6 +45,11 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p)
     addAndMakeVisible (header);
     setUpBurgerMenu();
 
+    presetConverterComponent = std::make_unique<BroltPresetConverterComponent> (p);
+    addChildComponent (*presetConverterComponent);
+    if (presetConverterComponent->shouldOfferPresetImport())
+        presetConverterComponent->setVisible (true);
+
     tooltipSettingTimer.startTimer (tooltipSettingIntervalMs);
 
     applyThemeColours();
@@ -52,6 +58,9 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p)
 
 PluginAudioProcessorEditor::~PluginAudioProcessorEditor()
 {
+    // Closed while the Theme menu previews a theme: the theme in use before the menu opened comes back.
+    themeMenuController.restoreThemeAfterPreview();
+    presetConverterComponent.reset();
     beingDeleted = true;
 }
 
@@ -60,9 +69,11 @@ void PluginAudioProcessorEditor::setUpBurgerMenu()
 {
     // The Theme submenu is appended after the framework's items, its items handled, and a theme preview
     // ended once the menu has closed.
-    header.setBurgerMenuCallbacks ([] (juce::PopupMenu&, int&, vm::pluginCore::PluginProcessor&) {},
-                                   [] (int, vm::pluginCore::PluginProcessor&) { return false; },
-                                   [] (int, vm::pluginCore::PluginProcessor&) {});
+    header.setBurgerMenuCallbacks (
+        [this] (juce::PopupMenu& menu, int& nextItemId, vm::pluginCore::PluginProcessor&)
+        { themeMenuController.rebuildThemesSubMenu (menu, nextItemId); },
+        [this] (int itemId, vm::pluginCore::PluginProcessor&) { return themeMenuController.handleMenuResult (itemId); },
+        [this] (int result, vm::pluginCore::PluginProcessor&) { themeMenuController.menuClosed (result); });
 }
 
 //==============================================================================
@@ -75,6 +86,10 @@ void PluginAudioProcessorEditor::resized()
 {
     const auto w = getWidth();
     const auto h = getHeight();
+
+    if (presetConverterComponent != nullptr)
+        presetConverterComponent->setBounds ((int) ((float) w * 0.25f), (int) ((float) h * 0.3f),
+                                             (int) ((float) w * 0.5f), (int) ((float) h * 0.4f));
 
     const auto headerHeight = juce::jmin (h, (int) ((float) h * 0.15f));
     header.setBounds (0, 0, w, headerHeight);

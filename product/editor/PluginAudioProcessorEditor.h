@@ -6,6 +6,10 @@
 #include "product/editor/Brolt2LookAndFeel.h"
 #include "product/editor/MainComponent.h"
 #include "product/editor/PluginFooterComponent.h"
+#include "product/editor/ThemeMenuController.h"
+#include "product/import/BroltPresetConverterComponent.h"
+
+#include <memory>
 
 namespace vm::Brolt2
 {
@@ -67,6 +71,8 @@ public:
     PluginFooterComponent& getFooter() noexcept                   { return footer; }
     vm::pluginCore::PluginHeaderComponent& getHeader() noexcept   { return header; }
     vm::compat::TimedCallback& getTooltipSettingTimer() noexcept  { return tooltipSettingTimer; }
+    ThemeMenuController& getThemeMenuController() noexcept        { return themeMenuController; }
+    BroltPresetConverterComponent* getPresetConverterComponent() const noexcept { return presetConverterComponent.get(); }
 
 private:
     void setUpBurgerMenu();
@@ -77,12 +83,13 @@ private:
 
     juce::SharedResourcePointer<DefaultPluginLookAndFeel> productLookAndFeel;
     PluginAudioProcessor& productProcessor;
-    // The Theme submenu's controller comes here, built on the processor's theme store with onThemeChanged.
+    ThemeMenuController themeMenuController;
     MainComponent mainComponent;
     PluginFooterComponent footer;
     vm::pluginCore::PluginHeaderComponent header;
     vm::compat::TimedCallback tooltipSettingTimer;
-    // The About overlay and the first edition's preset import offer come here.
+    // The About overlay comes here.
+    std::unique_ptr<BroltPresetConverterComponent> presetConverterComponent;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessorEditor)
 };

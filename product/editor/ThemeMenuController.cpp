@@ -46,19 +46,26 @@ ThemeMenuController::ThemeMenuController (ThemeStore& themeStore, std::function<
       settingsWatcher (std::make_unique<SettingsWatcher> (*this))
 {
     savedTheme.colours = { juce::Colour (0u), juce::Colour (0u), juce::Colour (0u) };
+
+    // A theme chosen in another instance since this processor was built: the editor opens with it (the
+    // owner applies the colours itself once it is built).
+    if (! isStoreOnSavedChoice())
+        store.restoreSelectedTheme();
 }
 
 ThemeMenuController::~ThemeMenuController() = default;
 
-void ThemeMenuController::followSavedChoice()
+bool ThemeMenuController::isStoreOnSavedChoice() const
 {
-    if (previewActive)
-        return;
-
     const auto current = store.getCurrentTheme();
 
-    if (settingsWatcher->getSaved (selectedThemeFileId) == current.file
-        && settingsWatcher->getSaved (selectedThemeId) == current.name)
+    return settingsWatcher->getSaved (selectedThemeFileId) == current.file
+        && settingsWatcher->getSaved (selectedThemeId) == current.name;
+}
+
+void ThemeMenuController::followSavedChoice()
+{
+    if (previewActive || isStoreOnSavedChoice())
         return;
 
     store.restoreSelectedTheme();

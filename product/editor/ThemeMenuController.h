@@ -20,7 +20,7 @@ namespace vm::Brolt2
     Every instance of the process shares the shared look-and-feel, so a theme chosen in one instance's editor
     is followed by the others: each controller watches the saved choice in the global settings and, once
     the change is complete (asynchronously), applies it to its own store when it differs, unless its own
-    menu is previewing. Message thread only. */
+    menu is previewing; a controller built after such a change starts on it. Message thread only. */
 class ThemeMenuController
 {
 public:
@@ -52,6 +52,7 @@ private:
 
     /** Applies the saved choice to the store when another instance changed it. */
     void followSavedChoice();
+    bool isStoreOnSavedChoice() const;
 
     bool isThemeItem (int itemId) const;
     void notifyThemeChanged();

@@ -151,7 +151,7 @@ TEST_F (ThemeMenuTest, ChoosingAThemeSelectsAndSavesItAndChoosingDefaultForgetsI
     const auto lava = writeTheme (user, "Lava.xml", 0xffaa0000);
 
     auto entries = openMenu();
-    ASSERT_EQ (describe (entries), "Default | --- | Ocean | --- | Lava");
+    ASSERT_EQ (describe (entries), "Default* | --- | Ocean | --- | Lava");
     EXPECT_TRUE (controller->handleMenuResult (entries[4].id));
     controller->menuClosed (entries[4].id);
 
@@ -308,6 +308,14 @@ TEST_F (ThemeMenuTest, AnotherInstancesChoiceIsFollowedOnceItIsComplete)
     EXPECT_EQ (otherChanges, 1);
     EXPECT_EQ (changes, 1) << "the instance that chose is not told twice";
     EXPECT_EQ (setting ("selectedThemeFile"), lava.getFullPathName());
+
+    // A processor built earlier whose editor opens now starts on the choice.
+    auto laterStore = makeStore();
+    laterStore->applyDefaultTheme();
+    int laterChanges = 0;
+    ThemeMenuController later (*laterStore, [&] { ++laterChanges; });
+    EXPECT_EQ (laterStore->getCurrentTheme().name, "Lava");
+    EXPECT_EQ (laterChanges, 0) << "the owner applies the colours once it is built";
 
     // Back to Default everywhere; an instance in the middle of a preview keeps its own menu's theme.
     auto otherMenu = juce::PopupMenu();
