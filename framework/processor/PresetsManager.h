@@ -111,6 +111,13 @@ public:
     /** Parses preset or pasted text; non-finite numbers are dealt with by the state loader. */
     static std::unique_ptr<juce::XmlElement> parsePresetText (const juce::String& text);
 
+    /** Writes the XML (default text format) to the file through a hidden temporary file beside it, which
+        then replaces the file: a failed write leaves the file as it was, and a temporary file left by an
+        interrupted write never reads as a preset. Fails, with a reason in `error`, when no file is given,
+        a folder has its name, it is read-only or its folder is missing. Every preset file the plug-in
+        writes goes through here; any thread. */
+    static bool writeXmlThroughTemporaryFile (const juce::XmlElement& xml, const juce::File& file, juce::String& error);
+
     //==============================================================================
     /** Shows a failure to the user (title, message). By default an asynchronous alert window. */
     std::function<void (const juce::String&, const juce::String&)> showError;
