@@ -127,6 +127,10 @@ namespace
             {
                 const auto resolved = resolveShortcut (entry.getFile());
 
+                // A shortcut that cannot be resolved stands for itself, which is no file of any kind.
+                if (isShortcutFile (entry.getFile()) && resolved == entry.getFile())
+                    continue;
+
                 if (resolved.hasFileExtension (extension))
                     return true;
 
