@@ -36,13 +36,20 @@ juce::Rectangle<int> designToLocalBounds (const juce::Component& component, juce
     if (editor == nullptr || parent == nullptr)
         return {};
 
-    const auto w = (float) editor->getWidth();
-    const auto h = (float) editor->getHeight();
+    // Multiplied before dividing, in double precision: a canvas coordinate that maps onto a whole pixel stays
+    // whole (dividing first turns e.g. 250 / 1226 x 1226 into 249.99998, which the floor below makes 249).
+    const auto scale = [] (int value, int editorSize, float canvasSize)
+    {
+        return (float) ((double) value * (double) editorSize / (double) canvasSize);
+    };
 
-    juce::Rectangle<float> area ((float) designArea.getX() / DesignCanvas::width * w,
-                                 (float) designArea.getY() / DesignCanvas::height * h,
-                                 (float) designArea.getWidth() / DesignCanvas::width * w,
-                                 (float) designArea.getHeight() / DesignCanvas::height * h);
+    const auto w = editor->getWidth();
+    const auto h = editor->getHeight();
+
+    juce::Rectangle<float> area (scale (designArea.getX(), w, DesignCanvas::width),
+                                 scale (designArea.getY(), h, DesignCanvas::height),
+                                 scale (designArea.getWidth(), w, DesignCanvas::width),
+                                 scale (designArea.getHeight(), h, DesignCanvas::height));
 
     if (parent != editor)
         area = parent->getLocalArea (editor, area);

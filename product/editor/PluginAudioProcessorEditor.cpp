@@ -2,6 +2,8 @@
 
 #include "product/processor/PluginAudioProcessor.h"
 
+#include "BinaryData.h"
+
 namespace vm::Brolt2
 {
 
@@ -30,7 +32,8 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p)
       mainComponent (p),
       footer (p),
       header (p),
-      tooltipSettingTimer ([this] { refreshTooltipDisplay(); })
+      tooltipSettingTimer ([this] { refreshTooltipDisplay(); }),
+      aboutComponent (p)
 {
     setOpaque (true);
 
@@ -43,6 +46,12 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p)
 
     addAndMakeVisible (header);
     setUpBurgerMenu();
+
+    addChildComponent (aboutComponent);
+    aboutComponent.setAlwaysOnTop (true);
+
+    setUpProductLogo();
+    header.onAboutClicked = [this] { aboutComponent.setVisible (true); };
 
     tooltipSettingTimer.startTimer (tooltipSettingIntervalMs);
 
@@ -65,6 +74,14 @@ void PluginAudioProcessorEditor::setUpBurgerMenu()
                                    [] (int, vm::pluginCore::PluginProcessor&) {});
 }
 
+void PluginAudioProcessorEditor::setUpProductLogo()
+{
+    // A wordmark that does not parse leaves the button without an image.
+    if (auto wordmark = juce::Drawable::createFromImageData (BinaryData::Brolt2Wordmark_svg,
+                                                             (size_t) BinaryData::Brolt2Wordmark_svgSize))
+        header.getProductLogoButton().setImages (wordmark.get());
+}
+
 //==============================================================================
 void PluginAudioProcessorEditor::paint (juce::Graphics& g)
 {
@@ -75,6 +92,8 @@ void PluginAudioProcessorEditor::resized()
 {
     const auto w = getWidth();
     const auto h = getHeight();
+
+    aboutComponent.setBounds (0, 0, w, h);
 
     const auto headerHeight = juce::jmin (h, (int) ((float) h * 0.15f));
     header.setBounds (0, 0, w, headerHeight);

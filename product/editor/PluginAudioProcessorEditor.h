@@ -3,6 +3,7 @@
 #include "framework/compat/JuceCompat.h"
 #include "framework/editor/PluginEditor.h"
 #include "framework/editor/PluginHeaderComponent.h"
+#include "product/editor/AboutComponent.h"
 #include "product/editor/Brolt2LookAndFeel.h"
 #include "product/editor/MainComponent.h"
 #include "product/editor/PluginFooterComponent.h"
@@ -67,9 +68,11 @@ public:
     PluginFooterComponent& getFooter() noexcept                   { return footer; }
     vm::pluginCore::PluginHeaderComponent& getHeader() noexcept   { return header; }
     vm::compat::TimedCallback& getTooltipSettingTimer() noexcept  { return tooltipSettingTimer; }
+    AboutComponent& getAboutComponent() noexcept                  { return aboutComponent; }
 
 private:
     void setUpBurgerMenu();
+    void setUpProductLogo();
 
     // First, so that it outlives the look-and-feel's release: that release re-sends the look-and-feel
     // change to every window, this editor included, after its components are gone.
@@ -82,7 +85,8 @@ private:
     PluginFooterComponent footer;
     vm::pluginCore::PluginHeaderComponent header;
     vm::compat::TimedCallback tooltipSettingTimer;
-    // The About overlay and the first edition's preset import offer come here.
+    AboutComponent aboutComponent;
+    // The first edition's preset import offer comes here (created, added hidden, shown when offered).
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessorEditor)
 };
