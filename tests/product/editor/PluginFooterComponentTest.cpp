@@ -123,7 +123,7 @@ TEST_F (FooterInWindow, RightClickOnTheOversamplingBoxOpensTheFooterMenuNotTheLi
     click (box, juce::ModifierKeys::leftButtonModifier);
     EXPECT_TRUE (box.isPopupActive());
     box.hidePopup();
-    vm::test::pumpMessages (50);
+    EXPECT_TRUE (vm::test::pumpMessagesUntil ([&] { return rig->editor->getNumChildComponents() == childrenBefore; }, 2000));
     click (footer.tooltipDisplay, juce::ModifierKeys::leftButtonModifier);
     EXPECT_EQ (rig->editor->getNumChildComponents(), childrenBefore);
 }
