@@ -61,6 +61,8 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p)
 
 PluginAudioProcessorEditor::~PluginAudioProcessorEditor()
 {
+    // A Theme menu preview still showing is undone here, while the components can still follow it; then the
+    // import offer goes, and the members in reverse order of declaration.
     beingDeleted = true;
 }
 
@@ -93,6 +95,7 @@ void PluginAudioProcessorEditor::resized()
     const auto w = getWidth();
     const auto h = getHeight();
 
+    // The import offer goes at (w x 0.25, h x 0.3, w x 0.5, h x 0.4), truncated; the About overlay covers all.
     aboutComponent.setBounds (0, 0, w, h);
 
     const auto headerHeight = juce::jmin (h, (int) ((float) h * 0.15f));

@@ -44,38 +44,27 @@ TEST (AboutOverlay, ShowsTheProductTheVersionTheMakersNoticeAndAddress)
 }
 
 //==============================================================================
-class AboutInWindow : public ::testing::Test
+class AboutInWindow : public vm::test::ProductEditorInWindow
 {
 protected:
     void SetUp() override
     {
-        SKIP_WITHOUT_DISPLAY();
-        rig = std::make_unique<ProductEditorRig>();
-        rig->showInWindow (1050, 413);
-        about().openWebPage = [this] (const juce::URL& url) { opened.add (url.toString (true)); };
+        ProductEditorInWindow::SetUp();
+        if (rig != nullptr)
+            about().openWebPage = [this] (const juce::URL& url) { opened.add (url.toString (true)); };
     }
 
     vm::Brolt2::AboutComponent& about() { return rig->editor->getAboutComponent(); }
 
-    /** Shows the overlay as the header's logo does, then presses the mouse at a point of the overlay, as the
-        window system would. */
+    /** Shows the overlay as the header's logo does, then presses the mouse at a point of it. */
     void showThenPressAt (juce::Point<int> overlayPoint)
     {
         rig->editor->getHeader().getProductLogoButton().triggerClick();
         vm::test::pumpMessages (20);
         ASSERT_TRUE (about().isVisible());
-
-        auto* peer = about().getPeer();
-        ASSERT_NE (peer, nullptr);
-        const auto position = peer->globalToLocal (about().localPointToGlobal (overlayPoint).toFloat());
-        const auto now = juce::Time::currentTimeMillis();
-        for (const auto mods : { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
-                                    juce::MouseInputSource::defaultPressure,
-                                    juce::MouseInputSource::defaultOrientation, now);
+        vm::test::clickThroughWindow (about(), juce::ModifierKeys::leftButtonModifier, overlayPoint);
     }
 
-    std::unique_ptr<ProductEditorRig> rig;
     juce::StringArray opened;
 };
 
