@@ -432,7 +432,14 @@ juce::Font Brolt2LookAndFeel::getAlertWindowFont()        { return mainFont.with
 //==============================================================================
 void Brolt2LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
-    g.setColour (findColour (juce::PopupMenu::backgroundColourId));
+    const auto colour = findColour (juce::PopupMenu::backgroundColourId);
+
+    // Where windows cannot be see-through, JUCE makes the menu opaque and fills it white first: the corners
+    // outside the rounding then take the menu's colour instead of showing white.
+    if (! juce::Desktop::canUseSemiTransparentWindows())
+        g.fillAll (colour.withAlpha (1.0f));
+
+    g.setColour (colour);
     g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 4.0f);
 }
 

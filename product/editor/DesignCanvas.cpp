@@ -36,20 +36,15 @@ juce::Rectangle<int> designToLocalBounds (const juce::Component& component, juce
     if (editor == nullptr || parent == nullptr)
         return {};
 
-    // Multiplied before dividing, in double precision: a canvas coordinate that maps onto a whole pixel stays
-    // whole (dividing first turns e.g. 250 / 1226 x 1226 into 249.99998, which the floor below makes 249).
-    const auto scale = [] (int value, int editorSize, float canvasSize)
-    {
-        return (float) ((double) value * (double) editorSize / (double) canvasSize);
-    };
+    const auto w = (float) editor->getWidth();
+    const auto h = (float) editor->getHeight();
 
-    const auto w = editor->getWidth();
-    const auto h = editor->getHeight();
-
-    juce::Rectangle<float> area (scale (designArea.getX(), w, DesignCanvas::width),
-                                 scale (designArea.getY(), h, DesignCanvas::height),
-                                 scale (designArea.getWidth(), w, DesignCanvas::width),
-                                 scale (designArea.getHeight(), h, DesignCanvas::height));
+    // Multiplied before dividing: at the canvas's own size every rectangle then comes out exact, where
+    // x / 3114 * 3114 in single precision can fall just below x and be rounded down a whole pixel.
+    juce::Rectangle<float> area ((float) designArea.getX() * w / DesignCanvas::width,
+                                 (float) designArea.getY() * h / DesignCanvas::height,
+                                 (float) designArea.getWidth() * w / DesignCanvas::width,
+                                 (float) designArea.getHeight() * h / DesignCanvas::height);
 
     if (parent != editor)
         area = parent->getLocalArea (editor, area);

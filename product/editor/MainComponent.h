@@ -1,5 +1,8 @@
 #pragma once
 
+#include "product/editor/CompressorComponent.h"
+#include "product/editor/DryWetComponent.h"
+#include "product/editor/FilterComponent.h"
 #include "product/editor/ModulatedKnobControl.h"
 
 namespace vm::Brolt2
@@ -37,6 +40,9 @@ public:
     ModulatedKnobControl driveKnob;
     ModulatedKnobControl crushKnob;
     ModulatedKnobControl downsampKnob;
+    FilterComponent filterComponent;
+    DryWetComponent dryWetComponent;
+    CompressorComponent compressorComponent;
 
 private:
     /** Places a stage control at its canvas rectangle, then centres it horizontally under its knob. */

@@ -29,6 +29,7 @@ PluginAudioProcessorEditor::DefaultPluginLookAndFeel::~DefaultPluginLookAndFeel(
 PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p)
     : PluginEditor (p),
       productProcessor (p),
+      themeMenuController (p.themeStore, [this] { onThemeChanged(); }),
       mainComponent (p),
       footer (p),
       header (p),
@@ -53,6 +54,11 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p)
     setUpProductLogo();
     header.onAboutClicked = [this] { aboutComponent.setVisible (true); };
 
+    presetConverterComponent = std::make_unique<BroltPresetConverterComponent> (p);
+    addChildComponent (*presetConverterComponent);
+    if (presetConverterComponent->shouldOfferPresetImport())
+        presetConverterComponent->setVisible (true);
+
     tooltipSettingTimer.startTimer (tooltipSettingIntervalMs);
 
     applyThemeColours();
@@ -61,8 +67,9 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p)
 
 PluginAudioProcessorEditor::~PluginAudioProcessorEditor()
 {
-    // A Theme menu preview still showing is undone here, while the components can still follow it; then the
-    // import offer goes, and the members in reverse order of declaration.
+    // Closed while the Theme menu previews a theme: the theme in use before the menu opened comes back.
+    themeMenuController.restoreThemeAfterPreview();
+    presetConverterComponent.reset();
     beingDeleted = true;
 }
 
@@ -71,9 +78,11 @@ void PluginAudioProcessorEditor::setUpBurgerMenu()
 {
     // The Theme submenu is appended after the framework's items, its items handled, and a theme preview
     // ended once the menu has closed.
-    header.setBurgerMenuCallbacks ([] (juce::PopupMenu&, int&, vm::pluginCore::PluginProcessor&) {},
-                                   [] (int, vm::pluginCore::PluginProcessor&) { return false; },
-                                   [] (int, vm::pluginCore::PluginProcessor&) {});
+    header.setBurgerMenuCallbacks (
+        [this] (juce::PopupMenu& menu, int& nextItemId, vm::pluginCore::PluginProcessor&)
+        { themeMenuController.rebuildThemesSubMenu (menu, nextItemId); },
+        [this] (int itemId, vm::pluginCore::PluginProcessor&) { return themeMenuController.handleMenuResult (itemId); },
+        [this] (int result, vm::pluginCore::PluginProcessor&) { themeMenuController.menuClosed (result); });
 }
 
 void PluginAudioProcessorEditor::setUpProductLogo()
@@ -95,7 +104,10 @@ void PluginAudioProcessorEditor::resized()
     const auto w = getWidth();
     const auto h = getHeight();
 
-    // The import offer goes at (w x 0.25, h x 0.3, w x 0.5, h x 0.4), truncated; the About overlay covers all.
+    if (presetConverterComponent != nullptr)
+        presetConverterComponent->setBounds ((int) ((float) w * 0.25f), (int) ((float) h * 0.3f),
+                                             (int) ((float) w * 0.5f), (int) ((float) h * 0.4f));
+
     aboutComponent.setBounds (0, 0, w, h);
 
     const auto headerHeight = juce::jmin (h, (int) ((float) h * 0.15f));

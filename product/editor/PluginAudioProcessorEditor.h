@@ -7,6 +7,10 @@
 #include "product/editor/Brolt2LookAndFeel.h"
 #include "product/editor/MainComponent.h"
 #include "product/editor/PluginFooterComponent.h"
+#include "product/editor/ThemeMenuController.h"
+#include "product/import/BroltPresetConverterComponent.h"
+
+#include <memory>
 
 namespace vm::Brolt2
 {
@@ -69,6 +73,8 @@ public:
     vm::pluginCore::PluginHeaderComponent& getHeader() noexcept   { return header; }
     vm::compat::TimedCallback& getTooltipSettingTimer() noexcept  { return tooltipSettingTimer; }
     AboutComponent& getAboutComponent() noexcept                  { return aboutComponent; }
+    ThemeMenuController& getThemeMenuController() noexcept        { return themeMenuController; }
+    BroltPresetConverterComponent* getPresetConverterComponent() const noexcept { return presetConverterComponent.get(); }
 
 private:
     void setUpBurgerMenu();
@@ -80,13 +86,13 @@ private:
 
     juce::SharedResourcePointer<DefaultPluginLookAndFeel> productLookAndFeel;
     PluginAudioProcessor& productProcessor;
-    // The Theme submenu's controller comes here, built on the processor's theme store with onThemeChanged.
+    ThemeMenuController themeMenuController;
     MainComponent mainComponent;
     PluginFooterComponent footer;
     vm::pluginCore::PluginHeaderComponent header;
     vm::compat::TimedCallback tooltipSettingTimer;
     AboutComponent aboutComponent;
-    // The first edition's preset import offer comes here (created, added hidden, shown when offered).
+    std::unique_ptr<BroltPresetConverterComponent> presetConverterComponent;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessorEditor)
 };

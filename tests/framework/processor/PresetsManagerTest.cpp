@@ -5,6 +5,8 @@
 
 #include "framework/processor/PresetFileReference.h"
 
+#include "tests/support/ScopedFileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -258,12 +260,51 @@ INSTANTIATE_TEST_SUITE_P (
         UnwritableTarget { "NoFile", [] (const TemporaryPresetFolders&) { return juce::File(); } }),
     [] (const ::testing::TestParamInfo<UnwritableTarget>& info) { return std::string (info.param.name); });
 
+TEST_F (PresetsManagerTest, ASaveCutShortIsReportedAndKeepsThePreviousFile)
+{
+    const auto target = writePreset (folders.user().getChildFile ("kept.vmpreset"), 10.0f);
+    const auto before = target.loadFileAsString();
+    processor.set ("drive", 60.0f);
+
+    // Files may not grow past a few bytes for a while: the stream writes part of the preset and says nothing.
+    bool saved = true;
+    {
+        const vm::test::ScopedFileSizeLimit limit;
+        ASSERT_TRUE (limit.isActive());
+        saved = manager.savePreset (target, false);
+    }
+
+    EXPECT_FALSE (saved);
+    ASSERT_EQ (errors.size(), 1);
+    EXPECT_TRUE (errors[0].contains ("could not be written completely"));
+    EXPECT_EQ (target.loadFileAsString(), before);
+    EXPECT_EQ (folders.user().findChildFiles (juce::File::findFiles, true, "*").size(), 1);
+}
+
+TEST_F (PresetsManagerTest, AWriteThatMustNotReplaceKeepsAFileThatAppearedMeanwhile)
+{
+    const auto target = folders.user().getChildFile ("appeared.vmpreset");
+    ASSERT_TRUE (target.replaceWithText ("written by someone else"));
+
+    juce::String error;
+    const auto xml = processor.createStateXml (false);
+    EXPECT_FALSE (vm::pluginCore::PresetsManager::writeXmlFile (*xml, target, false, error));
+    EXPECT_FALSE (error.isEmpty());
+    EXPECT_EQ (target.loadFileAsString(), "written by someone else");
+    EXPECT_EQ (folders.user().findChildFiles (juce::File::findFiles, true, "*").size(), 1) << "no temporary file is left";
+
+    const auto fresh = folders.user().getChildFile ("fresh.vmpreset");
+    EXPECT_TRUE (vm::pluginCore::PresetsManager::writeXmlFile (*xml, fresh, false, error));
+    EXPECT_EQ (juce::parseXML (fresh)->getTagName(), xml->getTagName());
+}
+
 TEST (PresetSaveMessages, EveryLanguageTranslatesThemAndKeepsThePlaceholder)
 {
     const char* messages[] = { "save...", "Save preset", "The preset was not saved",
                                "The preset could not be written to %file%.", "No file was given.",
                                "A folder of that name exists.", "The file is read-only.", "The folder does not exist.",
                                "The folder is not writable.", "The file could not be replaced.",
+                               "The file could not be written completely.",
                                "A file called %file% already exists. Do you want to replace it?", "Replace", "Cancel" };
 
     for (const auto* code : { "en", "fr", "es", "it", "pt" })

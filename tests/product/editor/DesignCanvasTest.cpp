@@ -1,21 +1,16 @@
 #include "product/editor/DesignCanvas.h"
+#include "support/CanvasEditor.h"
+#include "tests/framework/processor/StateTestProcessor.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-/** A bare editor of a given size: the canvas helpers need only its size and its children. */
-struct CanvasEditor : juce::AudioProcessorEditor
-{
-    explicit CanvasEditor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) {}
-};
-
 class DesignCanvasTest : public ::testing::Test
 {
 protected:
     DesignCanvasTest()
     {
-        editor.setSize (1557, 613);   // half the canvas
         editor.addAndMakeVisible (panel);
         panel.setBounds (100, 50, 800, 400);
         panel.addAndMakeVisible (inner);
@@ -26,7 +21,7 @@ protected:
     }
 
     juce::AudioProcessorGraph processor;
-    CanvasEditor editor { processor };
+    brolt2::test::CanvasEditor editor { processor, 1557, 613 };   // half the canvas
     juce::Component panel, inner, child, grandChild, direct;
 };
 
@@ -72,22 +67,6 @@ TEST_F (DesignCanvasTest, RectanglesLandInTheParentsCoordinatesFlooredAtTheTopLe
     EXPECT_EQ (child.getScreenBounds().getPosition() - editor.getScreenBounds().getPosition(), juce::Point<int> (1242, 125));
 }
 
-TEST_F (DesignCanvasTest, AtTheCanvasSizeEveryCanvasCoordinateIsItsOwnPixel)
-{
-    editor.setSize (3114, 1226);
-    panel.setTopLeftPosition (0, 183);
-
-    int misplaced = 0;
-    for (int x = 0; x <= 3114; ++x)
-        if (vm::Brolt2::designToLocalBounds (direct, { x, 0, x, 0 }) != juce::Rectangle<int> (x, 0, x, 0))
-            ++misplaced;
-    for (int y = 0; y <= 1226; ++y)
-        if (vm::Brolt2::designToLocalBounds (child, { 0, y, 0, y }) != juce::Rectangle<int> (0, y - 183, 0, y))
-            ++misplaced;
-
-    EXPECT_EQ (misplaced, 0);
-}
-
 TEST_F (DesignCanvasTest, OutsideAnEditorOrWithoutAParentTheRectangleIsEmpty)
 {
     juce::Component loosePanel, looseChild, orphan;
@@ -102,4 +81,24 @@ TEST_F (DesignCanvasTest, OutsideAnEditorOrWithoutAParentTheRectangleIsEmpty)
     EXPECT_EQ (looseChild.getBounds(), juce::Rectangle<int>());
 }
 
+TEST (DesignCanvas, AtTheCanvasSizeEveryRectangleLandsExactlyWhereverItsParentIs)
+{
+    vm::testing::TemporaryPresetFolders folders;
+    vm::testing::StateTestProcessor processor (folders.locations());
+    brolt2::test::CanvasEditor editor (processor);
+    juce::Component panel, child;
+    editor.addAndMakeVisible (panel);
+    panel.addAndMakeVisible (child);
+    panel.setBounds (vm::Brolt2::designToLocalBounds (panel, { 844, 727, 1330, 354 }));
+    ASSERT_EQ (panel.getBounds(), juce::Rectangle<int> (844, 727, 1330, 354));
+
+    // Single-precision x / 3114 * 3114 falls just short of x for many x, which rounding down turned into
+    // a pixel less.
+    for (int x = 0; x <= 3114; ++x)
+    {
+        const juce::Rectangle<int> area (x, x % 1227, 3114 - x, 1226 - x % 1227);
+        ASSERT_EQ (vm::Brolt2::designToLocalBounds (panel, area), area) << x;
+        ASSERT_EQ (vm::Brolt2::designToLocalBounds (child, area), area - panel.getPosition()) << x;
+    }
+}
 } // namespace
