@@ -2,6 +2,8 @@
 
 #include "product/processor/PluginAudioProcessor.h"
 
+#include "BinaryData.h"
+
 namespace vm::Brolt2
 {
 
@@ -31,7 +33,8 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p)
       mainComponent (p),
       footer (p),
       header (p),
-      tooltipSettingTimer ([this] { refreshTooltipDisplay(); })
+      tooltipSettingTimer ([this] { refreshTooltipDisplay(); }),
+      aboutComponent (p)
 {
     setOpaque (true);
 
@@ -44,6 +47,12 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p)
 
     addAndMakeVisible (header);
     setUpBurgerMenu();
+
+    addChildComponent (aboutComponent);
+    aboutComponent.setAlwaysOnTop (true);
+
+    setUpProductLogo();
+    header.onAboutClicked = [this] { aboutComponent.setVisible (true); };
 
     presetConverterComponent = std::make_unique<BroltPresetConverterComponent> (p);
     addChildComponent (*presetConverterComponent);
@@ -76,6 +85,14 @@ void PluginAudioProcessorEditor::setUpBurgerMenu()
         [this] (int result, vm::pluginCore::PluginProcessor&) { themeMenuController.menuClosed (result); });
 }
 
+void PluginAudioProcessorEditor::setUpProductLogo()
+{
+    // A wordmark that does not parse leaves the button without an image.
+    if (auto wordmark = juce::Drawable::createFromImageData (BinaryData::Brolt2Wordmark_svg,
+                                                             (size_t) BinaryData::Brolt2Wordmark_svgSize))
+        header.getProductLogoButton().setImages (wordmark.get());
+}
+
 //==============================================================================
 void PluginAudioProcessorEditor::paint (juce::Graphics& g)
 {
@@ -90,6 +107,8 @@ void PluginAudioProcessorEditor::resized()
     if (presetConverterComponent != nullptr)
         presetConverterComponent->setBounds ((int) ((float) w * 0.25f), (int) ((float) h * 0.3f),
                                              (int) ((float) w * 0.5f), (int) ((float) h * 0.4f));
+
+    aboutComponent.setBounds (0, 0, w, h);
 
     const auto headerHeight = juce::jmin (h, (int) ((float) h * 0.15f));
     header.setBounds (0, 0, w, headerHeight);

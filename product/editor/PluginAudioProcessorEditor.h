@@ -3,6 +3,7 @@
 #include "framework/compat/JuceCompat.h"
 #include "framework/editor/PluginEditor.h"
 #include "framework/editor/PluginHeaderComponent.h"
+#include "product/editor/AboutComponent.h"
 #include "product/editor/Brolt2LookAndFeel.h"
 #include "product/editor/MainComponent.h"
 #include "product/editor/PluginFooterComponent.h"
@@ -71,11 +72,13 @@ public:
     PluginFooterComponent& getFooter() noexcept                   { return footer; }
     vm::pluginCore::PluginHeaderComponent& getHeader() noexcept   { return header; }
     vm::compat::TimedCallback& getTooltipSettingTimer() noexcept  { return tooltipSettingTimer; }
+    AboutComponent& getAboutComponent() noexcept                  { return aboutComponent; }
     ThemeMenuController& getThemeMenuController() noexcept        { return themeMenuController; }
     BroltPresetConverterComponent* getPresetConverterComponent() const noexcept { return presetConverterComponent.get(); }
 
 private:
     void setUpBurgerMenu();
+    void setUpProductLogo();
 
     // First, so that it outlives the look-and-feel's release: that release re-sends the look-and-feel
     // change to every window, this editor included, after its components are gone.
@@ -88,7 +91,7 @@ private:
     PluginFooterComponent footer;
     vm::pluginCore::PluginHeaderComponent header;
     vm::compat::TimedCallback tooltipSettingTimer;
-    // The About overlay comes here.
+    AboutComponent aboutComponent;
     std::unique_ptr<BroltPresetConverterComponent> presetConverterComponent;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessorEditor)

@@ -17,6 +17,8 @@ namespace
 {
     const juce::String releaseNotesUrl { "https://velmor.example/releaseNotes/brolt2" };
     const juce::String productPageUrl { "https://velmor.example/product/brolt" };
+    const juce::String makerPageUrl { "https://velmor.example/" };
+    const juce::String makerName { JucePlugin_Manufacturer };
 }
 
 PluginAudioProcessor::PluginAudioProcessor()
@@ -144,6 +146,14 @@ bool PluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 
 juce::String PluginAudioProcessor::getReleaseNotesUrl() const { return releaseNotesUrl; }
 juce::String PluginAudioProcessor::getProductPageUrl() const  { return productPageUrl; }
+
+juce::URL PluginAudioProcessor::getMakerPageUrl() const { return juce::URL (makerPageUrl); }
+
+juce::String PluginAudioProcessor::getMakerNotice (int year) const
+{
+    return juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + juce::String (year) + " " + makerName
+         + ". All rights reserved.";
+}
 
 juce::URL PluginAudioProcessor::getManualUrl() const
 {

@@ -37,6 +37,10 @@ public:
     juce::String getReleaseNotesUrl() const override;
     juce::String getProductPageUrl() const override;
     juce::URL getManualUrl() const override;
+    /** The maker's home page, opened from the About panel. */
+    juce::URL getMakerPageUrl() const;
+    /** The maker's notice on the About panel: the year given and the maker's name. */
+    juce::String getMakerNotice (int year) const;
     void prepareAudio (double sampleRate, int samplesPerBlock) override;
     int getMaxLatencySamples (const juce::dsp::ProcessSpec&) const override { return 2048; }
     void processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;

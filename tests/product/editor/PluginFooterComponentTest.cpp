@@ -1,10 +1,9 @@
 #include "tests/product/editor/ProductEditorTestSupport.h"
 
-#include <optional>
-
 namespace
 {
 using vm::test::ProductEditorRig;
+using vm::test::clickThroughWindow;
 
 TEST (Footer, LeavesTheResizeCornerFreeAndGivesTheOversamplingChoiceFourAndAHalfHeights)
 {
@@ -63,42 +62,7 @@ TEST (Footer, MenuTicksTheCurrentSettingAndWritesTheSharedSetting)
 }
 
 //==============================================================================
-class FooterInWindow : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        SKIP_WITHOUT_DISPLAY();
-        rig = std::make_unique<ProductEditorRig>();
-        rig->showInWindow (1050, 413);
-    }
-
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        vm::test::pumpMessages (20);
-        rig.reset();
-    }
-
-    /** Presses and releases the mouse on the component (at its centre, or at a point of its own) as the
-        window system would. A menu opens at once; the caller looks before letting messages run, since
-        a menu closes itself soon after while another test process has the keyboard focus. */
-    void click (juce::Component& c, juce::ModifierKeys::Flags button, std::optional<juce::Point<int>> at = {})
-    {
-        auto* peer = c.getPeer();
-        ASSERT_NE (peer, nullptr);
-        const auto local = at.value_or (c.getLocalBounds().getCentre());
-        const auto position = peer->globalToLocal (c.localPointToGlobal (local).toFloat());
-        const auto now = juce::Time::currentTimeMillis();
-
-        for (const auto mods : { juce::ModifierKeys (button), juce::ModifierKeys() })
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
-                                    juce::MouseInputSource::defaultPressure,
-                                    juce::MouseInputSource::defaultOrientation, now);
-    }
-
-    std::unique_ptr<ProductEditorRig> rig;
-};
+using FooterInWindow = vm::test::ProductEditorInWindow;
 
 TEST_F (FooterInWindow, RightClickOnTheOversamplingBoxOpensTheFooterMenuNotTheList)
 {
@@ -106,25 +70,25 @@ TEST_F (FooterInWindow, RightClickOnTheOversamplingBoxOpensTheFooterMenuNotTheLi
     auto& box = footer.oversamplingControl.comboControl.comboBox;
     const auto childrenBefore = rig->editor->getNumChildComponents();
 
-    click (box, juce::ModifierKeys::rightButtonModifier);
+    clickThroughWindow (box, juce::ModifierKeys::rightButtonModifier);
     EXPECT_FALSE (box.isPopupActive());
     EXPECT_EQ (rig->editor->getNumChildComponents(), childrenBefore + 1) << "one menu, inside the editor";
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     vm::test::pumpMessages (50);
 
     // A right click on the footer itself (the gap before the resize corner) opens exactly one menu too.
-    click (footer, juce::ModifierKeys::rightButtonModifier,
+    clickThroughWindow (footer, juce::ModifierKeys::rightButtonModifier,
            juce::Point<int> (footer.oversamplingControl.getRight() + 2, footer.getHeight() / 2));
     EXPECT_EQ (rig->editor->getNumChildComponents(), childrenBefore + 1);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     vm::test::pumpMessages (50);
 
     // A left click opens the box's list and never the footer menu.
-    click (box, juce::ModifierKeys::leftButtonModifier);
+    clickThroughWindow (box);
     EXPECT_TRUE (box.isPopupActive());
     box.hidePopup();
-    vm::test::pumpMessages (50);
-    click (footer.tooltipDisplay, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_TRUE (vm::test::pumpMessagesUntil ([&] { return rig->editor->getNumChildComponents() == childrenBefore; }, 2000));
+    clickThroughWindow (footer.tooltipDisplay);
     EXPECT_EQ (rig->editor->getNumChildComponents(), childrenBefore);
 }
 

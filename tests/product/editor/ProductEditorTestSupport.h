@@ -8,6 +8,7 @@
 #include "tests/framework/editor/EditorTestSupport.h"
 
 #include <memory>
+#include <optional>
 
 namespace vm::test
 {
@@ -62,6 +63,45 @@ struct ProductEditorRig
     EditorSettings settings;
     vm::Brolt2::PluginAudioProcessor processor;
     std::unique_ptr<vm::Brolt2::PluginAudioProcessorEditor> editor;
+};
+
+/** Presses and releases a mouse button at a point of the component (its centre by default), handed to its
+    window as the window system hands it on, so that every listener on the way hears it. A menu that the
+    click opens is there at once; a test looks before letting messages run, since a menu closes itself soon
+    after while another test process has the keyboard focus. */
+inline void clickThroughWindow (juce::Component& c, juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier,
+                                std::optional<juce::Point<int>> at = {})
+{
+    auto* peer = c.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto local = at.value_or (c.getLocalBounds().getCentre());
+    const auto position = peer->globalToLocal (c.localPointToGlobal (local).toFloat());
+    const auto now = juce::Time::currentTimeMillis();
+
+    for (const auto mods : { juce::ModifierKeys (button), juce::ModifierKeys() })
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now);
+}
+
+/** A product editor in a window of the default size for each test; menus left open are closed after it. */
+class ProductEditorInWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_DISPLAY();
+        rig = std::make_unique<ProductEditorRig>();
+        rig->showInWindow (1050, 413);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages (20);
+        rig.reset();
+    }
+
+    std::unique_ptr<ProductEditorRig> rig;
 };
 
 } // namespace vm::test
