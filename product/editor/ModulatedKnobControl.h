@@ -43,10 +43,6 @@ public:
         that tests can drive frames without a display. */
     void updateModulationDisplay();
 
-    /** The part of the slider (in its own coordinates) that holds the modulation marks of every value from
-        `from` to `to` on each channel, trails included; empty while no modulation is shown ("mod" 0). */
-    juce::Rectangle<int> getModulationMarkArea (const float (&from)[2], const float (&to)[2]) const;
-
     /** The area the last display frame asked to repaint, in the slider's coordinates (empty when it asked
         for none); lets tests check what a frame redraws. */
     juce::Rectangle<int> lastModulationRepaintArea;
@@ -63,6 +59,10 @@ public:
 private:
     void updateSourceColour (float sourceValue);
     void updateModulationAmount();
+
+    /** The part of the slider (in its own coordinates) that holds the modulation marks of every value from
+        `from` to `to` on each channel, trails included; empty while no modulation is shown ("mod" 0). */
+    juce::Rectangle<int> getModulationMarkArea (const float (&from)[2], const float (&to)[2]) const;
 
     PluginAudioProcessor& productProcessor;
     const StereoComplexLFO& lfoA;

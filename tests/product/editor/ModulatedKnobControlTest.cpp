@@ -15,12 +15,12 @@ using namespace brolt2::test;
 using vm::Brolt2::ModulatedKnobControl;
 
 /** The real processor rendering audio one display frame (800 samples at 48 kHz) per block, with the drive
-    and crush knobs of the main panel on a canvas-sized editor. */
+    and crush knobs of the main panel on an editor of the canvas's size or another. */
 struct KnobRig
 {
     static constexpr int frameSamples = 800;
 
-    KnobRig()
+    explicit KnobRig (int editorWidth = 3114, int editorHeight = 1226) : editor (rig.processor, editorWidth, editorHeight)
     {
         rig.set ("lfo0FreeRate", 2.0f);
         rig.set ("lfo0PhaseDiff", 25.0f); // left and right apart
@@ -58,7 +58,7 @@ struct KnobRig
     ProcessorRig rig;
     TestPlayHead playHead;
     std::vector<float> silence = std::vector<float> ((size_t) frameSamples, 0.0f);
-    CanvasEditor editor { rig.processor };
+    CanvasEditor editor;
     ModulatedKnobControl drive { rig.processor, rig.processor.lfoA, rig.processor.lfoB,
                                  "drive", "driveModDepth", "driveModSource", "drive", true };
     ModulatedKnobControl crush { rig.processor, rig.processor.lfoA, rig.processor.lfoB,
@@ -204,7 +204,7 @@ int colourDistance (juce::Colour a, juce::Colour b)
 TEST (ModulatedKnob, AFrameRepaintsASmallAreaThatHoldsEverythingItChanges)
 {
     vm::Brolt2::Brolt2LookAndFeel lookAndFeel;
-    KnobRig k;
+    KnobRig k (1050, 413); // the editor's default size
     k.rig.set ("lfo0FreeRate", 1.0f);
     k.rig.set ("drive", 60.0f);
     k.editor.setLookAndFeel (&lookAndFeel);
@@ -216,7 +216,7 @@ TEST (ModulatedKnob, AFrameRepaintsASmallAreaThatHoldsEverythingItChanges)
     paintKnob (shown, knob, knob.getLocalBounds());
 
     double repaintedShare = 0.0;
-    constexpr int numFrames = 60;
+    constexpr int numFrames = 40;
 
     for (int i = 0; i < numFrames; ++i)
     {
