@@ -1,5 +1,9 @@
 #pragma once
 
+#include "product/editor/CrushDitherControl.h"
+#include "product/editor/DownsampJitterControl.h"
+#include "product/editor/DriveCharacterControl.h"
+#include "product/editor/ModDepthComponent.h"
 #include "product/editor/ModulatedKnobControl.h"
 
 namespace vm::Brolt2
@@ -34,9 +38,13 @@ public:
     // downsampJitterControl before the knobs; modDepthComponent, filterComponent, dryWetComponent,
     // lfoControlsComponent and compressorComponent after them.
 
+    DriveCharacterControl driveCharacterControl;
+    CrushDitherControl crushDitherControl;
+    DownsampJitterControl downsampJitterControl;
     ModulatedKnobControl driveKnob;
     ModulatedKnobControl crushKnob;
     ModulatedKnobControl downsampKnob;
+    ModDepthComponent modDepthComponent;
 
 private:
     /** Places a stage control at its canvas rectangle, then centres it horizontally under its knob. */

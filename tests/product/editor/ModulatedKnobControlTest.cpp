@@ -3,6 +3,7 @@
 #include "support/CanvasEditor.h"
 #include "support/ProcessorRig.h"
 #include "support/TestPlayHead.h"
+#include "tests/product/editor/ProductEditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,60 @@ TEST (ModulatedKnob, AFrameRepaintsASmallAreaThatHoldsEverythingItChanges)
     EXPECT_NE (knob.previousModValues[0], knob.currentModValues[0]) << "the values are still followed";
 
     k.editor.setLookAndFeel (nullptr);
+}
+
+TEST (ModulatedKnobInEditor, DistortionKnobsShowBothLfosModulatingThem)
+{
+    SKIP_UNLESS_DISPLAY_HOLDS (3114, 1226);
+    vm::test::ProductEditorRig rig;
+    auto& p = rig.processor;
+    const auto set = [&p] (const char* id, float plainValue)
+    {
+        auto* parameter = p.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    };
+
+    // LFO A (1 Hz sine, left and right a quarter apart) on drive and crush, LFO B (0.7 Hz triangle) on
+    // downsample.
+    for (const auto& [id, value] : { std::pair { "drive", 60.0f }, { "crush", 50.0f }, { "downsamp", 40.0f },
+                                     { "driveModDepth", 60.0f }, { "crushModDepth", 80.0f }, { "downsampModDepth", 100.0f },
+                                     { "downsampModSource", 1.0f }, { "lfo0FreeRate", 1.0f }, { "lfo0PhaseDiff", 25.0f },
+                                     { "lfo1FreeRate", 0.7f }, { "lfo1Waveform", 2.0f }, { "lfo1PhaseDiff", 25.0f } })
+        set (id, value);
+
+    constexpr int frameSamples = 800;
+    p.prepareToPlay (48000.0, frameSamples);
+    auto& main = rig.editor->getMainComponent();
+    const auto showFrames = [&] (int count)
+    {
+        juce::AudioBuffer<float> buffer (2, frameSamples);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < count; ++i)
+        {
+            buffer.clear();
+            p.processBlock (buffer, midi);
+            for (auto* knob : { &main.driveKnob, &main.crushKnob, &main.downsampKnob })
+                knob->updateModulationDisplay();
+        }
+    };
+
+    for (const auto& [width, height] : { std::pair { 3114, 1226 }, { 1050, 413 } })
+    {
+        rig.showInWindow (width, height);
+        showFrames (20);
+
+        EXPECT_NEAR ((double) main.driveKnob.slider->getProperties()["mod"], 0.6, 1.0e-6);
+        EXPECT_NEAR ((double) main.downsampKnob.slider->getProperties()["mod"], 1.0, 1.0e-6);
+        EXPECT_EQ (main.crushKnob.currentModValues[1], p.lfoA.getCurrentValue (1));
+        EXPECT_EQ (main.downsampKnob.currentModValues[0], p.lfoB.getCurrentValue (0));
+        EXPECT_NE (main.downsampKnob.findColour (juce::Slider::rotarySliderFillColourId),
+                   main.driveKnob.findColour (juce::Slider::rotarySliderFillColourId));
+        const auto size = juce::String (width) + "x" + juce::String (height);
+        vm::test::saveSnapshot (*rig.editor, "modulation-" + size);
+        vm::test::saveSnapshot (main.driveKnob, "modulation-drive-knob-" + size);
+    }
+
+    p.releaseResources();
 }
 
 } // namespace
