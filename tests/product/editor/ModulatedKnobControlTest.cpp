@@ -188,7 +188,7 @@ TEST (ModulatedKnob, TrailOnlyForARunningLfoWithAContinuousWaveform)
 }
 
 /** Paints the knob into an image, the whole of it or only an area (knob coordinates). */
-void paintKnob (juce::Image& image, ModulatedKnobControl& knob, juce::Rectangle<int> area)
+void paintKnob (juce::Image& image, ModulatedKnobControl& knob, const juce::RectangleList<int>& area)
 {
     juce::Graphics g (image);
     g.reduceClipRegion (area);
@@ -214,7 +214,7 @@ TEST (ModulatedKnob, AFrameRepaintsASmallAreaThatHoldsEverythingItChanges)
     auto& knob = k.drive;
     const auto sliderArea = knob.slider->getBounds();
     juce::Image shown (juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true);
-    paintKnob (shown, knob, knob.getLocalBounds());
+    paintKnob (shown, knob, { knob.getLocalBounds() });
 
     double repaintedShare = 0.0;
     constexpr int numFrames = 40;
@@ -222,15 +222,18 @@ TEST (ModulatedKnob, AFrameRepaintsASmallAreaThatHoldsEverythingItChanges)
     for (int i = 0; i < numFrames; ++i)
     {
         k.frame();
-        const auto area = knob.lastModulationRepaintArea + sliderArea.getPosition();
-        ASSERT_FALSE (area.isEmpty()) << i;
-        EXPECT_TRUE (sliderArea.contains (area)) << i;
-        repaintedShare += (double) (area.getWidth() * area.getHeight()) / (sliderArea.getWidth() * sliderArea.getHeight());
+        juce::RectangleList<int> areas;
+        for (const auto& area : knob.lastModulationRepaintAreas)
+            areas.addWithoutMerging (area + sliderArea.getPosition());
+        ASSERT_FALSE (areas.isEmpty()) << i;
+        EXPECT_TRUE (sliderArea.contains (areas.getBounds())) << i;
+        for (const auto& area : areas)
+            repaintedShare += (double) (area.getWidth() * area.getHeight()) / (sliderArea.getWidth() * sliderArea.getHeight());
 
-        // What the window shows after repainting only that area is what a full repaint shows.
-        paintKnob (shown, knob, area);
+        // What the window shows after repainting only those areas is what a full repaint shows.
+        paintKnob (shown, knob, areas);
         juce::Image full (juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true);
-        paintKnob (full, knob, knob.getLocalBounds());
+        paintKnob (full, knob, { knob.getLocalBounds() });
 
         // (Anti-aliased edges cut by a repaint area may differ by a level or two.)
         const juce::Image::BitmapData a (shown, juce::Image::BitmapData::readOnly);
@@ -242,16 +245,16 @@ TEST (ModulatedKnob, AFrameRepaintsASmallAreaThatHoldsEverythingItChanges)
     }
 
     // A 1 Hz LFO moves its marks a short way each frame.
-    EXPECT_LT (repaintedShare / numFrames, 0.2);
+    EXPECT_LT (repaintedShare / numFrames, 0.1);
 
     // Marks that stand still repaint nothing; so does a knob without modulation.
     k.rig.set ("lfo0FreeRate", 0.0f);
     k.frames (30);
-    EXPECT_TRUE (knob.lastModulationRepaintArea.isEmpty());
+    EXPECT_TRUE (knob.lastModulationRepaintAreas[0].isEmpty() && knob.lastModulationRepaintAreas[1].isEmpty());
     k.rig.set ("lfo0FreeRate", 1.0f);
     k.rig.set ("driveModDepth", 0.0f);
     k.frames (3);
-    EXPECT_TRUE (knob.lastModulationRepaintArea.isEmpty());
+    EXPECT_TRUE (knob.lastModulationRepaintAreas[0].isEmpty() && knob.lastModulationRepaintAreas[1].isEmpty());
     EXPECT_NE (knob.previousModValues[0], knob.currentModValues[0]) << "the values are still followed";
 
     k.editor.setLookAndFeel (nullptr);
