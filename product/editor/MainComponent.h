@@ -1,8 +1,11 @@
 #pragma once
 
+#include "product/editor/CompressorComponent.h"
 #include "product/editor/CrushDitherControl.h"
 #include "product/editor/DownsampJitterControl.h"
 #include "product/editor/DriveCharacterControl.h"
+#include "product/editor/DryWetComponent.h"
+#include "product/editor/FilterComponent.h"
 #include "product/editor/ModDepthComponent.h"
 #include "product/editor/ModulatedKnobControl.h"
 
@@ -45,6 +48,9 @@ public:
     ModulatedKnobControl crushKnob;
     ModulatedKnobControl downsampKnob;
     ModDepthComponent modDepthComponent;
+    FilterComponent filterComponent;
+    DryWetComponent dryWetComponent;
+    CompressorComponent compressorComponent;
 
 private:
     /** Places a stage control at its canvas rectangle, then centres it horizontally under its knob. */
