@@ -18,19 +18,23 @@ namespace
     // Canvas rectangles (x, y, width, height on the 3114 x 1226 canvas of the whole editor).
     const juce::Rectangle<int> driveKnobArea { 85, 251, 400, 400 };
     const juce::Rectangle<int> dryWetArea { 2484, 250, 600, 900 };
-    [[maybe_unused]] const juce::Rectangle<int> driveCharacterArea { 180, 646, 150, 30 };
-    [[maybe_unused]] const juce::Rectangle<int> crushDitherArea { 640, 646, 150, 30 };
+    const juce::Rectangle<int> driveCharacterArea { 180, 646, 150, 30 };
+    const juce::Rectangle<int> crushDitherArea { 640, 646, 150, 30 };
     const juce::Rectangle<int> filterArea { 1424, 277, 1000, 350 };
     [[maybe_unused]] const juce::Rectangle<int> lfoControlsArea { 54, 727, 786, 784 };
-    [[maybe_unused]] const juce::Rectangle<int> modDepthArea { 844, 727, 1330, 354 };
+    const juce::Rectangle<int> modDepthArea { 844, 727, 1330, 354 };
     const juce::Rectangle<int> compressorArea { 2134, 717, 310, 404 };
 }
 
 MainComponent::MainComponent (PluginAudioProcessor& p)
     : processor (p),
+      driveCharacterControl (p),
+      crushDitherControl (p),
+      downsampJitterControl (p),
       driveKnob (p, p.lfoA, p.lfoB, "drive", "driveModDepth", "driveModSource", "drive", true),
       crushKnob (p, p.lfoA, p.lfoB, "crush", "crushModDepth", "crushModSource", "crush", true),
       downsampKnob (p, p.lfoA, p.lfoB, "downsamp", "downsampModDepth", "downsampModSource", "dwsp", true),
+      modDepthComponent (p),
       filterComponent (p),
       dryWetComponent (p),
       compressorComponent (p)
@@ -45,6 +49,10 @@ MainComponent::MainComponent (PluginAudioProcessor& p)
     crushKnob.slider->setTooltip (TRANS ("Crush : bit depth reduction"));
     downsampKnob.slider->setTooltip (TRANS ("Downsample : sample rate reduction"));
 
+    addAndMakeVisible (driveCharacterControl);
+    addAndMakeVisible (crushDitherControl);
+    addAndMakeVisible (downsampJitterControl);
+    addAndMakeVisible (modDepthComponent);
     addAndMakeVisible (filterComponent);
     addAndMakeVisible (dryWetComponent);
     addAndMakeVisible (compressorComponent);
@@ -81,12 +89,12 @@ void MainComponent::resized()
     downsampKnob.setBounds (crushKnob.getX() + drive.getWidth() + gap, crushKnob.getY(),
                             crushKnob.getWidth(), crushKnob.getHeight());
 
-    // placeUnderKnob (driveCharacterControl, driveCharacterArea, driveKnob);
-    // placeUnderKnob (crushDitherControl, crushDitherArea, crushKnob);
-    // placeUnderKnob (downsampJitterControl, crushDitherArea, downsampKnob);
+    placeUnderKnob (driveCharacterControl, driveCharacterArea, driveKnob);
+    placeUnderKnob (crushDitherControl, crushDitherArea, crushKnob);
+    placeUnderKnob (downsampJitterControl, crushDitherArea, downsampKnob);
     setDesignBounds (filterComponent, filterArea);
     // setDesignBounds (lfoControlsComponent, lfoControlsArea);
-    // setDesignBounds (modDepthComponent, modDepthArea);
+    setDesignBounds (modDepthComponent, modDepthArea);
     setDesignBounds (compressorComponent, compressorArea);
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "product/editor/CompressorComponent.h"
+#include "product/editor/CrushDitherControl.h"
+#include "product/editor/DownsampJitterControl.h"
+#include "product/editor/DriveCharacterControl.h"
 #include "product/editor/DryWetComponent.h"
 #include "product/editor/FilterComponent.h"
+#include "product/editor/ModDepthComponent.h"
 #include "product/editor/ModulatedKnobControl.h"
 
 namespace vm::Brolt2
@@ -37,9 +41,13 @@ public:
     // downsampJitterControl before the knobs; modDepthComponent, filterComponent, dryWetComponent,
     // lfoControlsComponent and compressorComponent after them.
 
+    DriveCharacterControl driveCharacterControl;
+    CrushDitherControl crushDitherControl;
+    DownsampJitterControl downsampJitterControl;
     ModulatedKnobControl driveKnob;
     ModulatedKnobControl crushKnob;
     ModulatedKnobControl downsampKnob;
+    ModDepthComponent modDepthComponent;
     FilterComponent filterComponent;
     DryWetComponent dryWetComponent;
     CompressorComponent compressorComponent;

@@ -162,7 +162,7 @@ void ModulatedKnobControl::updateModulationDisplay()
     const float values[2] { lfo.getCurrentValue (0), lfo.getCurrentValue (1) };
     modWaveform = lfo.getWaveform();
     smoothModTrail.store (lfo.getFrequency() > 0.0f && modWaveform != 1 && modWaveform != 5);
-    lastModulationRepaintArea = {};
+    lastModulationRepaintAreas = {};
 
     if (vm::compat::approximatelyEqual (values[0], currentModValues[0])
         && vm::compat::approximatelyEqual (values[1], currentModValues[1]))
@@ -172,6 +172,7 @@ void ModulatedKnobControl::updateModulationDisplay()
 
     for (int ch = 0; ch < 2; ++ch)
     {
+        // What the last frame drew (its trail from the previous to the current value) and what this one draws.
         from[ch] = juce::jmin (previousModValues[ch], currentModValues[ch], values[ch]);
         to[ch] = juce::jmax (previousModValues[ch], currentModValues[ch], values[ch]);
     }
@@ -194,14 +195,19 @@ void ModulatedKnobControl::updateModulationDisplay()
     for (int ch = 0; ch < 2; ++ch)
         currentModValues[ch] = values[ch];
 
-    // What the last frame drew (its trail from the previous to the current values) and what this one draws.
-    lastModulationRepaintArea = getModulationMarkArea (from, to);
+    // One area per channel: the two marks may stand far apart, and painting the box around both costs
+    // far more than painting each.
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto& area = lastModulationRepaintAreas[(size_t) ch];
+        area = getModulationMarkArea (ch, from[ch], to[ch]);
 
-    if (! lastModulationRepaintArea.isEmpty())
-        slider->repaint (lastModulationRepaintArea);
+        if (! area.isEmpty())
+            slider->repaint (area);
+    }
 }
 
-juce::Rectangle<int> ModulatedKnobControl::getModulationMarkArea (const float (&from)[2], const float (&to)[2]) const
+juce::Rectangle<int> ModulatedKnobControl::getModulationMarkArea (int channel, float from, float to) const
 {
     const auto mod = (float) (double) slider->getProperties().getWithDefault ("mod", 0.0);
     const auto bounds = slider->getLookAndFeel().getSliderLayout (*slider).sliderBounds.toFloat();
@@ -222,21 +228,16 @@ juce::Rectangle<int> ModulatedKnobControl::getModulationMarkArea (const float (&
     const auto outer = 0.45f * size;
     const auto ringWidth = 0.038f * size;
     const auto dotRadius = juce::jmax (1.5f, ringWidth * 0.5f);
-    const float orbits[2] { outer + 1.5f * dotRadius, outer - ringWidth - 1.5f * dotRadius };
+    const auto orbit = channel == 0 ? outer + 1.5f * dotRadius : outer - ringWidth - 1.5f * dotRadius;
     const auto margin = dotRadius + 2.0f; // anti-aliasing and the knob's one pixel of hover growth
 
-    juce::Rectangle<float> area;
+    const auto low = juce::jlimit (0.0f, 1.0f, juce::jmin (from, to));
+    const auto high = juce::jlimit (0.0f, 1.0f, juce::jmax (from, to));
 
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        const auto low = juce::jlimit (0.0f, 1.0f, juce::jmin (from[ch], to[ch]));
-        const auto high = juce::jlimit (0.0f, 1.0f, juce::jmax (from[ch], to[ch]));
-        const auto arc = getArcBounds (bounds.getCentre(), orbits[ch], valueAngle - span * high, valueAngle - span * low)
-                             .expanded (margin);
-        area = ch == 0 ? arc : area.getUnion (arc);
-    }
-
-    return area.getSmallestIntegerContainer().getIntersection (slider->getLocalBounds());
+    return getArcBounds (bounds.getCentre(), orbit, valueAngle - span * high, valueAngle - span * low)
+               .expanded (margin)
+               .getSmallestIntegerContainer()
+               .getIntersection (slider->getLocalBounds());
 }
 
 } // namespace vm::Brolt2

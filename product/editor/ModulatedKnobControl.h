@@ -2,6 +2,7 @@
 
 #include "framework/controls/PluginSliderControl.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -43,13 +44,9 @@ public:
         that tests can drive frames without a display. */
     void updateModulationDisplay();
 
-    /** The part of the slider (in its own coordinates) that holds the modulation marks of every value from
-        `from` to `to` on each channel, trails included; empty while no modulation is shown ("mod" 0). */
-    juce::Rectangle<int> getModulationMarkArea (const float (&from)[2], const float (&to)[2]) const;
-
-    /** The area the last display frame asked to repaint, in the slider's coordinates (empty when it asked
-        for none); lets tests check what a frame redraws. */
-    juce::Rectangle<int> lastModulationRepaintArea;
+    /** The areas the last display frame asked to repaint for the left and the right channel's marks, in
+        the slider's coordinates (empty where it asked for none); lets tests check what a frame redraws. */
+    std::array<juce::Rectangle<int>, 2> lastModulationRepaintAreas;
 
     //==============================================================================
     // Read by the look-and-feel while it paints the slider (message thread).
@@ -63,6 +60,10 @@ public:
 private:
     void updateSourceColour (float sourceValue);
     void updateModulationAmount();
+
+    /** The part of the slider (in its own coordinates) that holds a channel's modulation marks for every
+        value from `from` to `to`, trails included; empty while no modulation is shown ("mod" 0). */
+    juce::Rectangle<int> getModulationMarkArea (int channel, float from, float to) const;
 
     PluginAudioProcessor& productProcessor;
     const StereoComplexLFO& lfoA;

@@ -62,4 +62,22 @@ TEST (MainPanel, PanelWithoutAnEditorUsesTheCanvasGap)
     EXPECT_TRUE (main.driveKnob.getBounds().isEmpty());
 }
 
+TEST (MainPanel, StageControlsSitCentredUnderTheirKnobsAndTheModulationPanelAtItsCanvasPlace)
+{
+    SKIP_UNLESS_DISPLAY_HOLDS (3114, 1226);
+    ProductEditorRig rig;
+    rig.showInWindow (3114, 1226);
+    auto& main = rig.editor->getMainComponent();
+
+    EXPECT_EQ (main.driveCharacterControl.getBounds(), juce::Rectangle<int> (210, 463, 150, 30));
+    EXPECT_EQ (main.crushDitherControl.getBounds(), juce::Rectangle<int> (640, 463, 150, 30));
+    EXPECT_EQ (main.downsampJitterControl.getBounds(), juce::Rectangle<int> (1070, 463, 150, 30));
+    EXPECT_EQ (main.modDepthComponent.getBounds(), juce::Rectangle<int> (844, 727 - 183, 1330, 354));
+
+    // The drive target's source buttons, in the editor's coordinates.
+    auto& buttons = main.modDepthComponent.sourceButtons;
+    EXPECT_EQ (rig.editor->getLocalArea (&main.modDepthComponent, buttons[0].getBounds()), juce::Rectangle<int> (951, 1054, 25, 25));
+    EXPECT_EQ (rig.editor->getLocalArea (&main.modDepthComponent, buttons[1].getBounds()), juce::Rectangle<int> (987, 1054, 25, 25));
+}
+
 } // namespace

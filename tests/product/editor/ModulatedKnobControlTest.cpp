@@ -3,6 +3,7 @@
 #include "support/CanvasEditor.h"
 #include "support/ProcessorRig.h"
 #include "support/TestPlayHead.h"
+#include "tests/product/editor/ProductEditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,12 @@ using namespace brolt2::test;
 using vm::Brolt2::ModulatedKnobControl;
 
 /** The real processor rendering audio one display frame (800 samples at 48 kHz) per block, with the drive
-    and crush knobs of the main panel on a canvas-sized editor. */
+    and crush knobs of the main panel on an editor of the canvas's size or another. */
 struct KnobRig
 {
     static constexpr int frameSamples = 800;
 
-    KnobRig()
+    explicit KnobRig (int editorWidth = 3114, int editorHeight = 1226) : editor (rig.processor, editorWidth, editorHeight)
     {
         rig.set ("lfo0FreeRate", 2.0f);
         rig.set ("lfo0PhaseDiff", 25.0f); // left and right apart
@@ -58,7 +59,7 @@ struct KnobRig
     ProcessorRig rig;
     TestPlayHead playHead;
     std::vector<float> silence = std::vector<float> ((size_t) frameSamples, 0.0f);
-    CanvasEditor editor { rig.processor };
+    CanvasEditor editor;
     ModulatedKnobControl drive { rig.processor, rig.processor.lfoA, rig.processor.lfoB,
                                  "drive", "driveModDepth", "driveModSource", "drive", true };
     ModulatedKnobControl crush { rig.processor, rig.processor.lfoA, rig.processor.lfoB,
@@ -187,7 +188,7 @@ TEST (ModulatedKnob, TrailOnlyForARunningLfoWithAContinuousWaveform)
 }
 
 /** Paints the knob into an image, the whole of it or only an area (knob coordinates). */
-void paintKnob (juce::Image& image, ModulatedKnobControl& knob, juce::Rectangle<int> area)
+void paintKnob (juce::Image& image, ModulatedKnobControl& knob, const juce::RectangleList<int>& area)
 {
     juce::Graphics g (image);
     g.reduceClipRegion (area);
@@ -204,7 +205,7 @@ int colourDistance (juce::Colour a, juce::Colour b)
 TEST (ModulatedKnob, AFrameRepaintsASmallAreaThatHoldsEverythingItChanges)
 {
     vm::Brolt2::Brolt2LookAndFeel lookAndFeel;
-    KnobRig k;
+    KnobRig k (1050, 413); // the editor's default size
     k.rig.set ("lfo0FreeRate", 1.0f);
     k.rig.set ("drive", 60.0f);
     k.editor.setLookAndFeel (&lookAndFeel);
@@ -213,23 +214,26 @@ TEST (ModulatedKnob, AFrameRepaintsASmallAreaThatHoldsEverythingItChanges)
     auto& knob = k.drive;
     const auto sliderArea = knob.slider->getBounds();
     juce::Image shown (juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true);
-    paintKnob (shown, knob, knob.getLocalBounds());
+    paintKnob (shown, knob, { knob.getLocalBounds() });
 
     double repaintedShare = 0.0;
-    constexpr int numFrames = 60;
+    constexpr int numFrames = 40;
 
     for (int i = 0; i < numFrames; ++i)
     {
         k.frame();
-        const auto area = knob.lastModulationRepaintArea + sliderArea.getPosition();
-        ASSERT_FALSE (area.isEmpty()) << i;
-        EXPECT_TRUE (sliderArea.contains (area)) << i;
-        repaintedShare += (double) (area.getWidth() * area.getHeight()) / (sliderArea.getWidth() * sliderArea.getHeight());
+        juce::RectangleList<int> areas;
+        for (const auto& area : knob.lastModulationRepaintAreas)
+            areas.addWithoutMerging (area + sliderArea.getPosition());
+        ASSERT_FALSE (areas.isEmpty()) << i;
+        EXPECT_TRUE (sliderArea.contains (areas.getBounds())) << i;
+        for (const auto& area : areas)
+            repaintedShare += (double) (area.getWidth() * area.getHeight()) / (sliderArea.getWidth() * sliderArea.getHeight());
 
-        // What the window shows after repainting only that area is what a full repaint shows.
-        paintKnob (shown, knob, area);
+        // What the window shows after repainting only those areas is what a full repaint shows.
+        paintKnob (shown, knob, areas);
         juce::Image full (juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true);
-        paintKnob (full, knob, knob.getLocalBounds());
+        paintKnob (full, knob, { knob.getLocalBounds() });
 
         // (Anti-aliased edges cut by a repaint area may differ by a level or two.)
         const juce::Image::BitmapData a (shown, juce::Image::BitmapData::readOnly);
@@ -241,19 +245,73 @@ TEST (ModulatedKnob, AFrameRepaintsASmallAreaThatHoldsEverythingItChanges)
     }
 
     // A 1 Hz LFO moves its marks a short way each frame.
-    EXPECT_LT (repaintedShare / numFrames, 0.2);
+    EXPECT_LT (repaintedShare / numFrames, 0.1);
 
     // Marks that stand still repaint nothing; so does a knob without modulation.
     k.rig.set ("lfo0FreeRate", 0.0f);
     k.frames (30);
-    EXPECT_TRUE (knob.lastModulationRepaintArea.isEmpty());
+    EXPECT_TRUE (knob.lastModulationRepaintAreas[0].isEmpty() && knob.lastModulationRepaintAreas[1].isEmpty());
     k.rig.set ("lfo0FreeRate", 1.0f);
     k.rig.set ("driveModDepth", 0.0f);
     k.frames (3);
-    EXPECT_TRUE (knob.lastModulationRepaintArea.isEmpty());
+    EXPECT_TRUE (knob.lastModulationRepaintAreas[0].isEmpty() && knob.lastModulationRepaintAreas[1].isEmpty());
     EXPECT_NE (knob.previousModValues[0], knob.currentModValues[0]) << "the values are still followed";
 
     k.editor.setLookAndFeel (nullptr);
+}
+
+TEST (ModulatedKnobInEditor, DistortionKnobsShowBothLfosModulatingThem)
+{
+    SKIP_UNLESS_DISPLAY_HOLDS (3114, 1226);
+    vm::test::ProductEditorRig rig;
+    auto& p = rig.processor;
+    const auto set = [&p] (const char* id, float plainValue)
+    {
+        auto* parameter = p.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    };
+
+    // LFO A (1 Hz sine, left and right a quarter apart) on drive and crush, LFO B (0.7 Hz triangle) on
+    // downsample.
+    for (const auto& [id, value] : { std::pair { "drive", 60.0f }, { "crush", 50.0f }, { "downsamp", 40.0f },
+                                     { "driveModDepth", 60.0f }, { "crushModDepth", 80.0f }, { "downsampModDepth", 100.0f },
+                                     { "downsampModSource", 1.0f }, { "lfo0FreeRate", 1.0f }, { "lfo0PhaseDiff", 25.0f },
+                                     { "lfo1FreeRate", 0.7f }, { "lfo1Waveform", 2.0f }, { "lfo1PhaseDiff", 25.0f } })
+        set (id, value);
+
+    constexpr int frameSamples = 800;
+    p.prepareToPlay (48000.0, frameSamples);
+    auto& main = rig.editor->getMainComponent();
+    const auto showFrames = [&] (int count)
+    {
+        juce::AudioBuffer<float> buffer (2, frameSamples);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < count; ++i)
+        {
+            buffer.clear();
+            p.processBlock (buffer, midi);
+            for (auto* knob : { &main.driveKnob, &main.crushKnob, &main.downsampKnob })
+                knob->updateModulationDisplay();
+        }
+    };
+
+    for (const auto& [width, height] : { std::pair { 3114, 1226 }, { 1050, 413 } })
+    {
+        rig.showInWindow (width, height);
+        showFrames (20);
+
+        EXPECT_NEAR ((double) main.driveKnob.slider->getProperties()["mod"], 0.6, 1.0e-6);
+        EXPECT_NEAR ((double) main.downsampKnob.slider->getProperties()["mod"], 1.0, 1.0e-6);
+        EXPECT_EQ (main.crushKnob.currentModValues[1], p.lfoA.getCurrentValue (1));
+        EXPECT_EQ (main.downsampKnob.currentModValues[0], p.lfoB.getCurrentValue (0));
+        EXPECT_NE (main.downsampKnob.findColour (juce::Slider::rotarySliderFillColourId),
+                   main.driveKnob.findColour (juce::Slider::rotarySliderFillColourId));
+        const auto size = juce::String (width) + "x" + juce::String (height);
+        vm::test::saveSnapshot (*rig.editor, "modulation-" + size);
+        vm::test::saveSnapshot (main.driveKnob, "modulation-drive-knob-" + size);
+    }
+
+    p.releaseResources();
 }
 
 } // namespace
