@@ -21,7 +21,7 @@ namespace
     [[maybe_unused]] const juce::Rectangle<int> driveCharacterArea { 180, 646, 150, 30 };
     [[maybe_unused]] const juce::Rectangle<int> crushDitherArea { 640, 646, 150, 30 };
     [[maybe_unused]] const juce::Rectangle<int> filterArea { 1424, 277, 1000, 350 };
-    [[maybe_unused]] const juce::Rectangle<int> lfoControlsArea { 54, 727, 786, 784 };
+    const juce::Rectangle<int> lfoControlsArea { 54, 727, 786, 784 };
     [[maybe_unused]] const juce::Rectangle<int> modDepthArea { 844, 727, 1330, 354 };
     [[maybe_unused]] const juce::Rectangle<int> compressorArea { 2134, 717, 310, 404 };
 }
@@ -30,7 +30,8 @@ MainComponent::MainComponent (PluginAudioProcessor& p)
     : processor (p),
       driveKnob (p, p.lfoA, p.lfoB, "drive", "driveModDepth", "driveModSource", "drive", true),
       crushKnob (p, p.lfoA, p.lfoB, "crush", "crushModDepth", "crushModSource", "crush", true),
-      downsampKnob (p, p.lfoA, p.lfoB, "downsamp", "downsampModDepth", "downsampModSource", "dwsp", true)
+      downsampKnob (p, p.lfoA, p.lfoB, "downsamp", "downsampModDepth", "downsampModSource", "dwsp", true),
+      lfoControlsComponent (p)
 {
     setOpaque (true);
 
@@ -41,6 +42,8 @@ MainComponent::MainComponent (PluginAudioProcessor& p)
     driveKnob.slider->setTooltip (TRANS ("Adjusts the amount of drive/distortion applied to the signal"));
     crushKnob.slider->setTooltip (TRANS ("Crush : bit depth reduction"));
     downsampKnob.slider->setTooltip (TRANS ("Downsample : sample rate reduction"));
+
+    addAndMakeVisible (lfoControlsComponent);
 }
 
 MainComponent::~MainComponent() = default;
@@ -78,7 +81,7 @@ void MainComponent::resized()
     // placeUnderKnob (crushDitherControl, crushDitherArea, crushKnob);
     // placeUnderKnob (downsampJitterControl, crushDitherArea, downsampKnob);
     // setDesignBounds (filterComponent, filterArea);
-    // setDesignBounds (lfoControlsComponent, lfoControlsArea);
+    setDesignBounds (lfoControlsComponent, lfoControlsArea);
     // setDesignBounds (modDepthComponent, modDepthArea);
     // setDesignBounds (compressorComponent, compressorArea);
 }

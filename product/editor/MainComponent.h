@@ -1,5 +1,6 @@
 #pragma once
 
+#include "product/editor/LfoControlsComponent.h"
 #include "product/editor/ModulatedKnobControl.h"
 
 namespace vm::Brolt2
@@ -37,6 +38,7 @@ public:
     ModulatedKnobControl driveKnob;
     ModulatedKnobControl crushKnob;
     ModulatedKnobControl downsampKnob;
+    LfoControlsComponent lfoControlsComponent;
 
 private:
     /** Places a stage control at its canvas rectangle, then centres it horizontally under its knob. */
