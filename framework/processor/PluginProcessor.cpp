@@ -373,6 +373,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
         lockedParameterIds.clear();
         lockedParameterIds.addTokens (xml->getStringAttribute ("lockedParams"), ";", {});
+        lockedParametersBroadcaster.sendChangeMessage();
     }
 
     resetABStates();

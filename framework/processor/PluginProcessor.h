@@ -139,6 +139,10 @@ public:
     int editorWidth = -1, editorHeight = -1;
     juce::StringArray lockedParameterIds;
 
+    /** Sends a change message whenever lockedParameterIds may have changed (a host-state restore, a lock
+        control), so that every control showing the list can follow it. */
+    juce::ChangeBroadcaster lockedParametersBroadcaster;
+
 protected:
     std::atomic<bool> stateLoaded { false };
     int bypassDelayCapacity = 0;

@@ -8,6 +8,13 @@
 #include "PluginProcessor.h"
 #include "PresetFileReference.h"
 
+#if JUCE_WINDOWS
+ #include <windows.h>
+#else
+ #include <cerrno>
+ #include <unistd.h>
+#endif
+
 namespace vm::pluginCore
 {
 
@@ -30,6 +37,30 @@ namespace
     };
 
     constexpr int dirtyNotificationIntervalMs = 30;
+
+    /** Gives a file a new name unless a file of that name exists; never replaces one, even one that appears
+        meanwhile. */
+    bool moveFileWithoutReplacing (const juce::File& from, const juce::File& to)
+    {
+       #if JUCE_WINDOWS
+        // Without MOVEFILE_REPLACE_EXISTING the move fails when the target exists.
+        return MoveFileExW (from.getFullPathName().toWideCharPointer(), to.getFullPathName().toWideCharPointer(),
+                            MOVEFILE_WRITE_THROUGH) != 0;
+       #else
+        // A new hard link fails when the name is taken.
+        if (::link (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0)
+        {
+            (void) from.deleteFile();
+            return true;
+        }
+
+        // Volumes without hard links: the check and the move are then two steps.
+        if ((errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == ENOSYS) && ! to.exists())
+            return from.moveFileTo (to);
+
+        return false;
+       #endif
+    }
 }
 
 PresetsManager::PresetsManager (PluginProcessor& p, PresetLocations l)
@@ -200,7 +231,12 @@ bool PresetsManager::writePresetFile (const juce::File& file, juce::String& erro
     }
 
     auto xml = processor.createStateXml (false);
+    return writeXmlFile (*xml, file, true, error);
+}
 
+bool PresetsManager::writeXmlFile (const juce::XmlElement& xml, const juce::File& file, bool replaceExisting,
+                                   juce::String& error)
+{
     // Written beside the target and moved over it, so a failed write never leaves a half-written preset.
     juce::TemporaryFile temp (file);
     {
@@ -213,7 +249,7 @@ bool PresetsManager::writePresetFile (const juce::File& file, juce::String& erro
             return false;
         }
 
-        xml->writeTo (out, {});
+        xml.writeTo (out, {});
         out.flush();
 
         if (out.getStatus().failed())
@@ -223,7 +259,7 @@ bool PresetsManager::writePresetFile (const juce::File& file, juce::String& erro
         }
     }
 
-    if (! temp.overwriteTargetFileWithTemporary())
+    if (replaceExisting ? ! temp.overwriteTargetFileWithTemporary() : ! moveFileWithoutReplacing (temp.getFile(), file))
     {
         error = TRANS ("The file could not be replaced.");
         return false;

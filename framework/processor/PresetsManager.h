@@ -108,6 +108,13 @@ public:
     /** The start folder of the next save dialog. */
     juce::File getSaveDialogStartFolder() const;
 
+    /** Writes XML as a whole file in the default text format: to a temporary file beside the target, then
+        moved into place, so a failed or interrupted write never leaves a half-written file under the
+        target's name. Without replaceExisting an existing file (also one that appears meanwhile) is kept
+        and the write fails. Any thread; false with a reason in `error` on failure. */
+    static bool writeXmlFile (const juce::XmlElement& xml, const juce::File& file, bool replaceExisting,
+                              juce::String& error);
+
     /** Parses preset or pasted text; non-finite numbers are dealt with by the state loader. */
     static std::unique_ptr<juce::XmlElement> parsePresetText (const juce::String& text);
 

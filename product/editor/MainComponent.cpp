@@ -17,13 +17,13 @@ namespace
 
     // Canvas rectangles (x, y, width, height on the 3114 x 1226 canvas of the whole editor).
     const juce::Rectangle<int> driveKnobArea { 85, 251, 400, 400 };
-    [[maybe_unused]] const juce::Rectangle<int> dryWetArea { 2484, 250, 600, 900 };
+    const juce::Rectangle<int> dryWetArea { 2484, 250, 600, 900 };
     [[maybe_unused]] const juce::Rectangle<int> driveCharacterArea { 180, 646, 150, 30 };
     [[maybe_unused]] const juce::Rectangle<int> crushDitherArea { 640, 646, 150, 30 };
-    [[maybe_unused]] const juce::Rectangle<int> filterArea { 1424, 277, 1000, 350 };
+    const juce::Rectangle<int> filterArea { 1424, 277, 1000, 350 };
     const juce::Rectangle<int> lfoControlsArea { 54, 727, 786, 784 };
     [[maybe_unused]] const juce::Rectangle<int> modDepthArea { 844, 727, 1330, 354 };
-    [[maybe_unused]] const juce::Rectangle<int> compressorArea { 2134, 717, 310, 404 };
+    const juce::Rectangle<int> compressorArea { 2134, 717, 310, 404 };
 }
 
 MainComponent::MainComponent (PluginAudioProcessor& p)
@@ -31,7 +31,10 @@ MainComponent::MainComponent (PluginAudioProcessor& p)
       driveKnob (p, p.lfoA, p.lfoB, "drive", "driveModDepth", "driveModSource", "drive", true),
       crushKnob (p, p.lfoA, p.lfoB, "crush", "crushModDepth", "crushModSource", "crush", true),
       downsampKnob (p, p.lfoA, p.lfoB, "downsamp", "downsampModDepth", "downsampModSource", "dwsp", true),
-      lfoControlsComponent (p)
+      filterComponent (p),
+      dryWetComponent (p),
+      lfoControlsComponent (p),
+      compressorComponent (p)
 {
     setOpaque (true);
 
@@ -43,7 +46,10 @@ MainComponent::MainComponent (PluginAudioProcessor& p)
     crushKnob.slider->setTooltip (TRANS ("Crush : bit depth reduction"));
     downsampKnob.slider->setTooltip (TRANS ("Downsample : sample rate reduction"));
 
+    addAndMakeVisible (filterComponent);
+    addAndMakeVisible (dryWetComponent);
     addAndMakeVisible (lfoControlsComponent);
+    addAndMakeVisible (compressorComponent);
 }
 
 MainComponent::~MainComponent() = default;
@@ -66,7 +72,7 @@ void MainComponent::placeUnderKnob (juce::Component& control, juce::Rectangle<in
 
 void MainComponent::resized()
 {
-    // setDesignBounds (dryWetComponent, dryWetArea);
+    setDesignBounds (dryWetComponent, dryWetArea);
 
     const auto gap = getKnobGap();
 
@@ -80,10 +86,10 @@ void MainComponent::resized()
     // placeUnderKnob (driveCharacterControl, driveCharacterArea, driveKnob);
     // placeUnderKnob (crushDitherControl, crushDitherArea, crushKnob);
     // placeUnderKnob (downsampJitterControl, crushDitherArea, downsampKnob);
-    // setDesignBounds (filterComponent, filterArea);
+    setDesignBounds (filterComponent, filterArea);
     setDesignBounds (lfoControlsComponent, lfoControlsArea);
     // setDesignBounds (modDepthComponent, modDepthArea);
-    // setDesignBounds (compressorComponent, compressorArea);
+    setDesignBounds (compressorComponent, compressorArea);
 }
 
 void MainComponent::paint (juce::Graphics& g)

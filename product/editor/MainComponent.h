@@ -1,5 +1,8 @@
 #pragma once
 
+#include "product/editor/CompressorComponent.h"
+#include "product/editor/DryWetComponent.h"
+#include "product/editor/FilterComponent.h"
 #include "product/editor/LfoControlsComponent.h"
 #include "product/editor/ModulatedKnobControl.h"
 
@@ -38,7 +41,10 @@ public:
     ModulatedKnobControl driveKnob;
     ModulatedKnobControl crushKnob;
     ModulatedKnobControl downsampKnob;
+    FilterComponent filterComponent;
+    DryWetComponent dryWetComponent;
     LfoControlsComponent lfoControlsComponent;
+    CompressorComponent compressorComponent;
 
 private:
     /** Places a stage control at its canvas rectangle, then centres it horizontally under its knob. */

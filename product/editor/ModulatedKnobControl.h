@@ -22,8 +22,10 @@ void setUpKnobSlider (vm::pluginCore::ParameterSlider& slider);
     the product look-and-feel draws as marks and a trail along the arc).
 
     The LFO values are read once per display frame while the knob is on screen; a frame whose values did not
-    move repaints nothing. After a source switch, or a host jump while the selected LFO is synced, the next
-    changed frame is shown without a trail. Message thread only; the LFOs publish their values as atomics. */
+    move repaints nothing, and a frame that moved them repaints only the stretch of the arc that the marks and
+    their trails cover, before and after. After a source switch, or a host jump while the selected LFO is
+    synced, the next changed frame is shown without a trail. Message thread only; the LFOs publish their
+    values as atomics. */
 class ModulatedKnobControl : public vm::pluginCore::PluginSliderControl
 {
 public:
@@ -40,6 +42,14 @@ public:
     /** One display frame: takes the selected LFO's latest values and repaints when they moved. Public so
         that tests can drive frames without a display. */
     void updateModulationDisplay();
+
+    /** The part of the slider (in its own coordinates) that holds the modulation marks of every value from
+        `from` to `to` on each channel, trails included; empty while no modulation is shown ("mod" 0). */
+    juce::Rectangle<int> getModulationMarkArea (const float (&from)[2], const float (&to)[2]) const;
+
+    /** The area the last display frame asked to repaint, in the slider's coordinates (empty when it asked
+        for none); lets tests check what a frame redraws. */
+    juce::Rectangle<int> lastModulationRepaintArea;
 
     //==============================================================================
     // Read by the look-and-feel while it paints the slider (message thread).

@@ -52,8 +52,9 @@ void DistortionEngine::prepare (double newSampleRate, int newBlockSize)
     initialiseOversamplers (blockSize);
     ensureBlockCapacity (blockSize);
 
+    // Inside an oversampler the shapers run over the block times its factor.
     for (auto& shaper : shapers)
-        shaper.prepare (newSampleRate, blockSize);
+        shaper.prepare (newSampleRate, blockSize * maxOversamplingFactor);
 
     downsampler.prepare (numChannels);
 

@@ -81,6 +81,7 @@ private:
     void processDownsample (juce::AudioBuffer<float>& buffer, int numSamples, const juce::AudioBuffer<float>& modulation);
 
     static constexpr int numChannels = 2;
+    static constexpr int maxOversamplingFactor = 8;
 
     int blockSize = 0;
     float sampleRate = 44100.0f;

@@ -22,10 +22,11 @@ void FilterSection::prepare (double newSampleRate, int blockSize)
         cutoffRamp.setCurrentAndTargetValue (cutoff.load());
         resonanceRamp.reset (steps);
         resonanceRamp.setCurrentAndTargetValue (resonance.load());
-
-        cutoffBuffer.setSize (2, blockSize);
-        resonanceBuffer.setSize (2, blockSize);
     }
+
+    // Also at an unchanged rate: a larger block must find its buffers sized before processing.
+    cutoffBuffer.setSize (2, blockSize, false, false, true);
+    resonanceBuffer.setSize (2, blockSize, false, false, true);
 
     const auto fs = (float) newSampleRate;
     const auto fadeSteps = (int) std::floor (fs * 0.01f);

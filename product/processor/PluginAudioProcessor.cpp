@@ -166,6 +166,19 @@ bool PluginAudioProcessor::getShowTooltips() const
     return (bool) globalSettings.getTree().getProperty ("showTooltips", true);
 }
 
+void PluginAudioProcessor::setDryWetLocked (bool locked)
+{
+    for (const auto* id : { "wet", "dry", "wetEnabled", "dryEnabled" })
+    {
+        if (locked)
+            lockedParameterIds.addIfNotAlreadyThere (id);
+        else
+            lockedParameterIds.removeString (id);
+    }
+
+    lockedParametersBroadcaster.sendChangeMessage();
+}
+
 vm::pluginCore::PluginEditor* PluginAudioProcessor::createPluginEditor()
 {
     return new PluginAudioProcessorEditor (*this);
@@ -323,6 +336,10 @@ void PluginAudioProcessor::prepareAudio (double newSampleRate, int samplesPerBlo
         for (auto& filter : lfo)
             filter.reset();
 
+    // The oversampler of the current choice (a restored state may have changed it) is prepared and its
+    // latency reported below, so a host that fixes its delay compensation at activation is matched from
+    // the first block.
+    distortionEngine.setOversamplingChoice (readIndex (oversampling));
     distortionEngine.prepare (fs, samplesPerBlock);
 
     lfoA.prepare ((float) fs);

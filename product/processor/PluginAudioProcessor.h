@@ -48,6 +48,10 @@ public:
     /** Whether tooltips show: the global setting "showTooltips", true when absent. */
     bool getShowTooltips() const;
 
+    /** Adds "wet", "dry", "wetEnabled" and "dryEnabled" to the locked list (each once) or removes them, so
+        that preset and state loads keep or change the dry/wet settings. Message thread. */
+    void setDryWetLocked (bool locked);
+
     //==============================================================================
     juce::AudioParameterFloat* getFloatParameter (const juce::String& id) const;
     juce::AudioParameterChoice* getChoiceParameter (const juce::String& id) const;

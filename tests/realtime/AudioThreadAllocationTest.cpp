@@ -20,14 +20,18 @@ struct RealtimeFixture : public ::testing::Test
     juce::MidiBuffer midi;
     juce::Random random { 20261214 };
 
-    void prepare (double rate)
+    void prepare (double rate, int block = maxBlock)
     {
-        processor.initialise();
+        if (! initialised)
+            processor.initialise();
+        initialised = true;
         processor.setPlayHead (&playHead);
         playHead.sampleRate = rate;
-        processor.setPlayConfigDetails (2, 2, rate, maxBlock);
-        processor.prepareToPlay (rate, maxBlock);
+        processor.setPlayConfigDetails (2, 2, rate, block);
+        processor.prepareToPlay (rate, block);
     }
+
+    bool initialised = false;
 
     void fillNoise (int n)
     {
@@ -69,7 +73,9 @@ struct RealtimeFixture : public ::testing::Test
 
         EXPECT_EQ (counts.allocations, 0u) << "block of " << n << (bypassed ? " (bypassed)" : "");
         if (processor.getLatencySamples() == latencyBefore)
+        {
             EXPECT_EQ (counts.locks, 0u) << "block of " << n << (bypassed ? " (bypassed)" : "");
+        }
     }
 };
 
@@ -111,6 +117,46 @@ TEST_F (RealtimeFixture, ProcessingNeverAllocatesAcrossModesBlockSizesAndBypass)
 
     for (int i = 0; i < 8; ++i)
         processCountedBlock (1 + random.nextInt (maxBlock), true);
+}
+
+TEST_F (RealtimeFixture, DefaultSettingsAndEveryOversamplingChangeDoNotAllocate)
+{
+    // A new instance with nothing changed: the drive is unmodulated, so it runs its block form.
+    prepare (48000.0);
+
+    for (int b = 0; b < 4; ++b)
+        processCountedBlock (b == 0 ? maxBlock : 1 + random.nextInt (maxBlock));
+
+    // Every change of the oversampling choice, from each choice, with the largest block right after it.
+    for (int from = 0; from < 4; ++from)
+        for (int to = 0; to < 4; ++to)
+        {
+            if (to == from)
+                continue;
+
+            setParam ("oversampling", (float) from);
+            processCountedBlock (maxBlock);
+            setParam ("oversampling", (float) to);
+            processCountedBlock (maxBlock);
+            processCountedBlock (1 + random.nextInt (maxBlock));
+        }
+}
+
+TEST_F (RealtimeFixture, ReprepareWithALargerBlockAtTheSameRateDoesNotAllocate)
+{
+    // The filter (on by default) and every oversampling choice run in the larger blocks.
+    for (int oversampling = 0; oversampling < 4; ++oversampling)
+    {
+        prepare (48000.0, maxBlock / 4);
+        setParam ("oversampling", (float) oversampling);
+        setParam ("filterFreqModDepth", oversampling % 2 == 0 ? 0.0f : 40.0f);
+        processCountedBlock (maxBlock / 4);
+        processCountedBlock (maxBlock / 4);
+
+        prepare (48000.0, maxBlock);
+        processCountedBlock (maxBlock);
+        processCountedBlock (maxBlock);
+    }
 }
 
 TEST_F (RealtimeFixture, HostAutomationOnTheAudioThreadDoesNotAllocate)

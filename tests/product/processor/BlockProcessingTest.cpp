@@ -27,7 +27,9 @@ TEST_P (ReportedLatency, MatchesTheMeasuredDryDelayBitForBit)
     rig.set ("oversampling", (float) c.choice);
     rig.prepare (c.rate, c.block);
 
-    // The choice is taken in the first block and matched from the next one.
+    // A choice made before preparation (a restored state) is reported and matched from the first block.
+    EXPECT_EQ (rig.processor.getLatencySamples(), c.expected) << "before the first block";
+
     const auto total = juce::jmax (8 * c.block, 4096);
     const auto in = noise (total, 77, 0.9f);
     const auto out = rig.run (in);
@@ -35,7 +37,11 @@ TEST_P (ReportedLatency, MatchesTheMeasuredDryDelayBitForBit)
     EXPECT_EQ (rig.processor.getLatencySamples(), c.expected);
 
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = juce::jmax (c.block, 8); i < total; ++i)
+        for (int i = 0; i < c.expected; ++i)
+            ASSERT_EQ (out[(size_t) ch][(size_t) i], 0.0f) << "channel " << ch << " sample " << i;
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = c.expected; i < total; ++i)
             ASSERT_EQ (out[(size_t) ch][(size_t) i], in[(size_t) (i - c.expected)]) << "channel " << ch << " sample " << i;
 }
 
