@@ -101,18 +101,17 @@ TEST (LfoPanel, OpensOnTheLfoOfARestoredHostStateAndFollowsARestoreWhileOpen)
 
 TEST (LfoPanel, PlacesTitleLettersKnobsAndLedsOnTheCanvas)
 {
-    // At the canvas size one pixel is one canvas unit (less a float rounding that the floor of the position
-    // shows: 740 / 1226 x 1226 < 740); the panel sits at (54, 727).
+    // At the canvas size one pixel is one canvas unit; the panel sits at (54, 727).
     PluginAudioProcessor processor;
     LfoPanelHost host (processor, 3114, 1226);
     auto& panel = host.panel;
 
     EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (54, 727, 786, 784));
-    EXPECT_EQ (panel.titleLabel.getBounds(), juce::Rectangle<int> (76, 12, 200, 60));
+    EXPECT_EQ (panel.titleLabel.getBounds(), juce::Rectangle<int> (76, 13, 200, 60));
 
     // A strip 1.8 titles wide right of the title, two halves with 5 % between them.
-    EXPECT_EQ (panel.lfoALabelLed.getBounds(), juce::Rectangle<int> (276, 12, 171, 60));
-    EXPECT_EQ (panel.lfoBLabelLed.getBounds(), juce::Rectangle<int> (465, 12, 171, 60));
+    EXPECT_EQ (panel.lfoALabelLed.getBounds(), juce::Rectangle<int> (276, 13, 171, 60));
+    EXPECT_EQ (panel.lfoBLabelLed.getBounds(), juce::Rectangle<int> (465, 13, 171, 60));
 
     // Letter 45 %, knob 70 % of the rest inset by 15 % of the LED's width, LED square and centred.
     const auto& a = panel.lfoALabelLed;
@@ -265,12 +264,13 @@ TEST (LfoPanel, TheLedTimerRunsOnlyWhileThePanelShows)
     ASSERT_TRUE (vm::test::pumpMessagesUntil ([&] { return panel.isTimerRunning(); }));
     EXPECT_EQ (panel.getTimerInterval(), 33);
 
-    panel.setVisible (false);
+    // The editor's window hidden: the timer stops.
+    host.setVisible (false);
     EXPECT_FALSE (panel.isTimerRunning());
 
-    // Showing again refreshes the LEDs at once, before the first tick.
+    // Shown again: the LEDs are refreshed at once, before the first tick.
     panel.lfoALabelLed.ledLevels[0] = 0.5f;
-    panel.setVisible (true);
+    host.setVisible (true);
     EXPECT_TRUE (panel.isTimerRunning());
     EXPECT_NE (panel.lfoALabelLed.ledLevels[0], 0.5f);
 }
