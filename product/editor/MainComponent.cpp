@@ -21,7 +21,7 @@ namespace
     const juce::Rectangle<int> driveCharacterArea { 180, 646, 150, 30 };
     const juce::Rectangle<int> crushDitherArea { 640, 646, 150, 30 };
     const juce::Rectangle<int> filterArea { 1424, 277, 1000, 350 };
-    [[maybe_unused]] const juce::Rectangle<int> lfoControlsArea { 54, 727, 786, 784 };
+    const juce::Rectangle<int> lfoControlsArea { 54, 727, 786, 784 };
     const juce::Rectangle<int> modDepthArea { 844, 727, 1330, 354 };
     const juce::Rectangle<int> compressorArea { 2134, 717, 310, 404 };
 }
@@ -37,6 +37,7 @@ MainComponent::MainComponent (PluginAudioProcessor& p)
       modDepthComponent (p),
       filterComponent (p),
       dryWetComponent (p),
+      lfoControlsComponent (p),
       compressorComponent (p)
 {
     setOpaque (true);
@@ -55,6 +56,7 @@ MainComponent::MainComponent (PluginAudioProcessor& p)
     addAndMakeVisible (modDepthComponent);
     addAndMakeVisible (filterComponent);
     addAndMakeVisible (dryWetComponent);
+    addAndMakeVisible (lfoControlsComponent);
     addAndMakeVisible (compressorComponent);
 }
 
@@ -93,7 +95,7 @@ void MainComponent::resized()
     placeUnderKnob (crushDitherControl, crushDitherArea, crushKnob);
     placeUnderKnob (downsampJitterControl, crushDitherArea, downsampKnob);
     setDesignBounds (filterComponent, filterArea);
-    // setDesignBounds (lfoControlsComponent, lfoControlsArea);
+    setDesignBounds (lfoControlsComponent, lfoControlsArea);
     setDesignBounds (modDepthComponent, modDepthArea);
     setDesignBounds (compressorComponent, compressorArea);
 }

@@ -6,6 +6,7 @@
 #include "product/editor/DriveCharacterControl.h"
 #include "product/editor/DryWetComponent.h"
 #include "product/editor/FilterComponent.h"
+#include "product/editor/LfoControlsComponent.h"
 #include "product/editor/ModDepthComponent.h"
 #include "product/editor/ModulatedKnobControl.h"
 
@@ -50,6 +51,7 @@ public:
     ModDepthComponent modDepthComponent;
     FilterComponent filterComponent;
     DryWetComponent dryWetComponent;
+    LfoControlsComponent lfoControlsComponent;
     CompressorComponent compressorComponent;
 
 private:

@@ -264,12 +264,13 @@ TEST (LfoPanel, TheLedTimerRunsOnlyWhileThePanelShows)
     ASSERT_TRUE (vm::test::pumpMessagesUntil ([&] { return panel.isTimerRunning(); }));
     EXPECT_EQ (panel.getTimerInterval(), 33);
 
-    panel.setVisible (false);
+    // The editor's window hidden: the timer stops.
+    host.setVisible (false);
     EXPECT_FALSE (panel.isTimerRunning());
 
-    // Showing again refreshes the LEDs at once, before the first tick.
+    // Shown again: the LEDs are refreshed at once, before the first tick.
     panel.lfoALabelLed.ledLevels[0] = 0.5f;
-    panel.setVisible (true);
+    host.setVisible (true);
     EXPECT_TRUE (panel.isTimerRunning());
     EXPECT_NE (panel.lfoALabelLed.ledLevels[0], 0.5f);
 }

@@ -7,6 +7,7 @@
 #include "product/editor/DesignCanvas.h"
 #include "product/editor/LfoControlsComponent.h"
 #include "product/processor/PluginAudioProcessor.h"
+#include "tests/support/CanvasEditor.h"
 
 #include <JuceHeader.h>
 
@@ -15,21 +16,22 @@
 namespace vm::test
 {
 
-/** A bare juce::AudioProcessorEditor with the LFO panel where the main panel puts it; 1050 x 413 (the
-    product's default size) unless told otherwise. */
-class LfoPanelHost : public juce::AudioProcessorEditor
+/** A bare editor with the LFO panel where the main panel puts it, kept there when the editor is resized;
+    1050 x 413 (the product's default size) unless told otherwise. */
+class LfoPanelHost : public brolt2::test::CanvasEditor
 {
 public:
+    static juce::Rectangle<int> panelArea() { return { 54, 727, 786, 784 }; }
+
     explicit LfoPanelHost (vm::Brolt2::PluginAudioProcessor& p, int width = 1050, int height = 413)
-        : juce::AudioProcessorEditor (p), panel (p)
+        : CanvasEditor (p, width, height), panel (p)
     {
-        addAndMakeVisible (panel);
-        setSize (width, height);
+        place (panel, panelArea());
     }
 
     ~LfoPanelHost() override { processor.editorBeingDeleted (this); }
 
-    void resized() override { vm::Brolt2::setDesignBounds (panel, { 54, 727, 786, 784 }); }
+    void resized() override { vm::Brolt2::setDesignBounds (panel, panelArea()); }
 
     vm::Brolt2::LfoControlsComponent panel;
 };
