@@ -216,6 +216,15 @@ struct ReferenceLayout
 
 const juce::Colour panelBackground { 0xff171616 };
 
+/** What the window shows once the editor has drawn its panels: a window just shown or resized on a busy
+    machine may still be blank for a while. Gives up after a few seconds and returns the last capture. */
+juce::Image captureOnceDrawn (const HostedEditor& window)
+{
+    juce::Image shot;
+    pumpUntil ([&] { shot = window.capture(); return shareOf (shot, panelBackground) > 0.3f; }, 4000);
+    return shot;
+}
+
 //==============================================================================
 TEST (HostEditor, OpensAtTheDefaultSizeResizesToTheCanvasSizeAndReopensThereWhileAudioRuns)
 {
@@ -233,14 +242,14 @@ TEST (HostEditor, OpensAtTheDefaultSizeResizesToTheCanvasSizeAndReopensThereWhil
         ASSERT_NE (window.editor, nullptr);
         EXPECT_EQ (window.size(), juce::Rectangle<int> (1050, 413));
 
-        const auto shot = window.capture();
+        const auto shot = captureOnceDrawn (window);
         ASSERT_TRUE (shot.isValid());
         EXPECT_GT (shareOf (shot, panelBackground), 0.3f) << "the plug-in drew its panels into the host's window";
         saveArtefact (shot, "host-editor-1050x413");
 
         window.resize (3114, 1226);
         EXPECT_EQ (window.size(), juce::Rectangle<int> (3114, 1226));
-        const auto large = window.capture();
+        const auto large = captureOnceDrawn (window);
         EXPECT_GT (shareOf (large, panelBackground), 0.3f);
         saveArtefact (large, "host-editor-3114x1226");
     }
@@ -269,14 +278,14 @@ TEST (HostEditor, EditorsOfTwoInstancesOpenTogetherAndCloseInEitherOrder)
     ASSERT_NE (b->editor, nullptr);
     a->resize (1050, 413);   // whatever size an earlier editor of this process left in the settings
     b->resize (1050, 413);
-    EXPECT_GT (shareOf (a->capture(), panelBackground), 0.3f);
-    EXPECT_GT (shareOf (b->capture(), panelBackground), 0.3f);
+    EXPECT_GT (shareOf (captureOnceDrawn (*a), panelBackground), 0.3f);
+    EXPECT_GT (shareOf (captureOnceDrawn (*b), panelBackground), 0.3f);
 
     // The first closes; the second still draws with the shared look-and-feel, and closes last.
     a.reset();
     b->resize (1300, 512);
     EXPECT_EQ (b->size(), juce::Rectangle<int> (1300, 512));
-    const auto resized = b->capture();
+    const auto resized = captureOnceDrawn (*b);
     saveArtefact (resized, "host-editor-second-instance-1300x512");
     EXPECT_GT (shareOf (resized, panelBackground), 0.3f);
     b.reset();
@@ -287,7 +296,7 @@ TEST (HostEditor, EditorsOfTwoInstancesOpenTogetherAndCloseInEitherOrder)
     EXPECT_EQ (a->size(), juce::Rectangle<int> (1050, 413)) << "the size the first instance's editor had";
     EXPECT_EQ (b->size(), juce::Rectangle<int> (1300, 512));
     b.reset();
-    EXPECT_GT (shareOf (a->capture(), panelBackground), 0.3f);
+    EXPECT_GT (shareOf (captureOnceDrawn (*a), panelBackground), 0.3f);
     a.reset();
 
     EXPECT_TRUE (first.audio->outputStayedFinite());
