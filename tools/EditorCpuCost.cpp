@@ -1,7 +1,7 @@
 // Measures what an open editor costs the process: the plug-in runs real-time audio on a thread of its own
-// (48 kHz, 512-sample blocks) while the message loop runs; the process's CPU time (getrusage) over a few
-// seconds is compared with the editor closed, open with the modulation standing still, and open with both
-// LFOs moving the drive, crush and downsample knobs.
+// (48 kHz, 512-sample blocks) while the message loop runs as a host runs it; the process's CPU time (getrusage) over a few
+// seconds is compared with the editor closed, open with both LFOs moving the drive, crush and downsample
+// knobs, open with the LFOs moving but no knob modulated, and open with the LFOs standing still.
 // Usage (needs a display, e.g. under xvfb-run): brolt2-editor-cpu [seconds per phase, default 5]
 
 #include "product/processor/PluginAudioProcessor.h"
@@ -13,8 +13,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -60,15 +62,68 @@ double processCpuSeconds()
     return seconds (usage.ru_utime) + seconds (usage.ru_stime);
 }
 
-/** Runs the message loop for a while; returns the process's CPU time over it as a share of one core. */
-double measure (double seconds)
+/** Runs phases one after another in the message loop, run as a host runs it: blocking until the next
+    event or timer is due. (runDispatchLoopUntil polls every millisecond instead, which wakes the process a
+    thousand times a second and would bury what the editor costs.) Each phase starts with its action, then
+    settles for a second before its CPU time is measured. */
+class PhaseRunner : private juce::Timer
 {
-    const auto cpuStart = processCpuSeconds();
-    const auto wallStart = juce::Time::getMillisecondCounterHiRes();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000.0));
-    const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallStart) * 0.001;
-    return (processCpuSeconds() - cpuStart) / wall;
-}
+public:
+    struct Phase
+    {
+        const char* name;
+        std::function<void()> begin;
+        double share = 0.0; // the process's CPU time over the measured span, as a share of one core
+    };
+
+    PhaseRunner (std::vector<Phase>& phasesToRun, double secondsPerPhase)
+        : phases (phasesToRun), measureMs ((int) (secondsPerPhase * 1000.0)) {}
+
+    /** Returns when every phase has been measured. */
+    void run()
+    {
+        startPhase();
+        juce::MessageManager::getInstance()->runDispatchLoop();
+    }
+
+private:
+    void startPhase()
+    {
+        phases[current].begin();
+        measuring = false;
+        startTimer (1000);
+    }
+
+    void timerCallback() override
+    {
+        if (! measuring)
+        {
+            measuring = true;
+            cpuStart = processCpuSeconds();
+            wallStart = juce::Time::getMillisecondCounterHiRes();
+            startTimer (measureMs);
+            return;
+        }
+
+        const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallStart) * 0.001;
+        phases[current].share = (processCpuSeconds() - cpuStart) / wall;
+
+        if (++current < phases.size())
+        {
+            startPhase();
+            return;
+        }
+
+        stopTimer();
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+    }
+
+    std::vector<Phase>& phases;
+    const int measureMs;
+    size_t current = 0;
+    bool measuring = false;
+    double cpuStart = 0.0, wallStart = 0.0;
+};
 
 void set (vm::Brolt2::PluginAudioProcessor& p, const juce::String& id, float plainValue)
 {
@@ -130,39 +185,45 @@ int main (int argc, char* argv[])
     RealTimeAudio audio (processor);
     audio.startThread (juce::Thread::Priority::highest);
 
-    measure (1.0); // settle
-    const auto closed = measure (seconds);
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::vector<PhaseRunner::Phase> phases {
+        { "Editor closed (audio and LFOs running)", [] {} },
+        { "Cost of the open editor, LFOs moving the three knobs, left and right in phase", [&]
+          {
+              editor.reset (processor.createEditorIfNeeded());
+              editor->setSize (1050, 413); // the default size
+              editor->addToDesktop (0);
+              editor->setVisible (true);
+          } },
+        // Left and right a quarter period apart: each knob shows its two marks at different places.
+        { "Cost of the open editor, LFOs moving the three knobs, left and right 25 % apart", [&]
+          {
+              set (processor, "lfo0PhaseDiff", 25.0f);
+              set (processor, "lfo1PhaseDiff", 25.0f);
+          } },
+        // The LFOs still move (the LFO panel follows them) but no knob shows a modulation.
+        { "Cost of the open editor, LFOs moving, no knob modulated", [&]
+          {
+              for (const auto* id : { "driveModDepth", "crushModDepth", "downsampModDepth" })
+                  set (processor, id, 0.0f);
+          } },
+        { "Cost of the open editor, LFOs standing still", [&] { setLfoRates (processor, 0.0f, 0.0f); } },
+    };
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    editor->setSize (1050, 413); // the default size
-    editor->addToDesktop (0);
-    editor->setVisible (true);
+    PhaseRunner (phases, seconds).run();
+
     const auto refresh = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->verticalFrequencyHz;
     std::cout << "Editor " << editor->getWidth() << " x " << editor->getHeight() << ", display refresh "
               << (refresh.has_value() ? juce::String (*refresh) + " Hz" : juce::String ("unknown (JUCE then uses 100 Hz)")) << "\n";
-
-    measure (1.0);
-    const auto inPhase = measure (seconds);
-
-    // Left and right a quarter period apart: each knob shows its two marks at different places.
-    set (processor, "lfo0PhaseDiff", 25.0f);
-    set (processor, "lfo1PhaseDiff", 25.0f);
-    measure (1.0);
-    const auto apart = measure (seconds);
-
-    setLfoRates (processor, 0.0f, 0.0f);
-    measure (1.0);
-    const auto still = measure (seconds);
 
     processor.editorBeingDeleted (editor.get());
     editor.reset();
     audio.stopThread (2000);
     processor.releaseResources();
 
-    printShare ("Editor closed (audio and LFOs running)", closed);
-    printShare ("Cost of the open editor, LFOs moving the three knobs, left and right in phase", inPhase - closed);
-    printShare ("Cost of the open editor, LFOs moving the three knobs, left and right 25 % apart", apart - closed);
-    printShare ("Cost of the open editor, LFOs standing still", still - closed);
+    for (size_t i = 0; i < phases.size(); ++i)
+        printShare (phases[i].name, i == 0 ? phases[i].share : phases[i].share - phases[0].share);
+
     home.deleteRecursively();
     return 0;
 }
