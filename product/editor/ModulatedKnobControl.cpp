@@ -13,6 +13,14 @@ namespace
 
     juce::Colour themed (juce::Colour c) { return c.withMultipliedSaturation (1.0f); }
 
+    /** The slider property the look-and-feel reads as the modulation amount; made once, as every display
+        frame reads it. */
+    const juce::Identifier& modProperty()
+    {
+        static const juce::Identifier id { "mod" };
+        return id;
+    }
+
     /** The bounds of the arc of a circle between two angles (clockwise from twelve o'clock, from <= to). */
     juce::Rectangle<float> getArcBounds (juce::Point<float> centre, float radius, float from, float to)
     {
@@ -142,7 +150,7 @@ void ModulatedKnobControl::updateModulationAmount()
         return;
 
     const auto lfoDepth = (useLfoB ? lfoBDepthParameter : lfoADepthParameter)->get();
-    slider->getProperties().set ("mod", (double) (lfoDepth * 0.01f * modDepth));
+    slider->getProperties().set (modProperty(), (double) (lfoDepth * 0.01f * modDepth));
     slider->repaint();
 }
 
@@ -209,7 +217,7 @@ void ModulatedKnobControl::updateModulationDisplay()
 
 juce::Rectangle<int> ModulatedKnobControl::getModulationMarkArea (int channel, float from, float to) const
 {
-    const auto mod = (float) (double) slider->getProperties().getWithDefault ("mod", 0.0);
+    const auto mod = (float) (double) slider->getProperties().getWithDefault (modProperty(), 0.0);
     const auto bounds = slider->getLookAndFeel().getSliderLayout (*slider).sliderBounds.toFloat();
     const auto size = juce::jmin (bounds.getWidth(), bounds.getHeight());
 
