@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 namespace
 {
@@ -187,6 +189,81 @@ TEST (ModulatedKnob, TrailOnlyForARunningLfoWithAContinuousWaveform)
     }
 }
 
+/** The host runs audio on its own thread and automates the knob's source, the LFO depths and the transport
+    (jumps with LFO A synced) from there, while the message thread shows frames: every value crosses as
+    an atomic or through the attachments, and once the host stops, the knob shows where it left things. */
+TEST (ModulatedKnobConcurrency, HostAutomationFromTheAudioThreadReachesTheKnobOnTheMessageThread)
+{
+    ProcessorRig rig;
+    TestPlayHead playHead;
+    rig.set ("lfo0SyncOrFree", 1.0f);
+    rig.set ("lfo1FreeRate", 3.0f);
+    rig.set ("lfo0PhaseDiff", 25.0f);
+    rig.set ("driveModDepth", 80.0f);
+    rig.processor.setPlayHead (&playHead);
+    rig.prepare (48000.0, 256);
+
+    ModulatedKnobControl knob { rig.processor, rig.processor.lfoA, rig.processor.lfoB,
+                                "drive", "driveModDepth", "driveModSource", "drive", true };
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; running.load(); ++i)
+        {
+            if (i % 8 == 0)
+            {
+                rig.set ("driveModSource", (float) ((i / 8) % 2));
+                rig.set ("lfo0Depth", (float) (i % 100));
+                rig.set ("lfo1Depth", (float) ((i * 3) % 100));
+            }
+
+            playHead.advance (i % 16 == 0 ? 48000 : 256);
+            buffer.clear();
+            rig.processor.processBlock (buffer, midi);
+            blocks.fetch_add (1);
+        }
+    });
+
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        const auto start = blocks.load();
+        while (blocks.load() < start + 3)
+            vm::test::pumpMessages (1);
+
+        knob.updateModulationDisplay();
+        const auto snaps = knob.snapFrames.load();
+        ASSERT_TRUE (snaps == 0 || snaps == 1) << snaps;
+        for (const auto value : knob.currentModValues)
+            ASSERT_TRUE (value >= 0.0f && value <= 1.0f) << value;
+    }
+
+    running = false;
+    audio.join();
+    vm::test::pumpMessages (20);
+
+    const auto lfoB = rig.processor.parameters.getParameter ("driveModSource")->getValue() > 0.5f;
+    auto* depth = rig.processor.parameters.getParameter (lfoB ? "lfo1Depth" : "lfo0Depth");
+    const auto lfoDepth = depth->convertFrom0to1 (depth->getValue()) * 0.01f;
+    const auto theme = rig.processor.themeStore.getCurrentTheme().colours;
+    EXPECT_EQ (knob.findColour (juce::Slider::rotarySliderFillColourId), lfoB ? theme.lfoB : theme.lfoA);
+    EXPECT_NEAR ((double) knob.slider->getProperties()["mod"], lfoDepth * 0.8, 1.0e-6);
+
+    // The audio stopped between the last frame and this one: the next frame takes the selected LFO's last
+    // values.
+    knob.updateModulationDisplay();
+    const auto& lfo = lfoB ? rig.processor.lfoB : rig.processor.lfoA;
+    EXPECT_FLOAT_EQ (knob.currentModValues[0], lfo.getCurrentValue (0));
+    EXPECT_FLOAT_EQ (knob.currentModValues[1], lfo.getCurrentValue (1));
+
+    rig.processor.setPlayHead (nullptr);
+    rig.processor.releaseResources();
+}
+
 /** Paints the knob into an image, the whole of it or only an area (knob coordinates). */
 void paintKnob (juce::Image& image, ModulatedKnobControl& knob, const juce::RectangleList<int>& area)
 {
@@ -272,10 +349,10 @@ TEST (ModulatedKnobInEditor, DistortionKnobsShowBothLfosModulatingThem)
     };
 
     // LFO A (1 Hz sine, left and right a quarter apart) on drive and crush, LFO B (0.7 Hz triangle) on
-    // downsample.
+    // downsample; then the other way round.
     for (const auto& [id, value] : { std::pair { "drive", 60.0f }, { "crush", 50.0f }, { "downsamp", 40.0f },
                                      { "driveModDepth", 60.0f }, { "crushModDepth", 80.0f }, { "downsampModDepth", 100.0f },
-                                     { "downsampModSource", 1.0f }, { "lfo0FreeRate", 1.0f }, { "lfo0PhaseDiff", 25.0f },
+                                     { "lfo0FreeRate", 1.0f }, { "lfo0PhaseDiff", 25.0f },
                                      { "lfo1FreeRate", 0.7f }, { "lfo1Waveform", 2.0f }, { "lfo1PhaseDiff", 25.0f } })
         set (id, value);
 
@@ -295,20 +372,29 @@ TEST (ModulatedKnobInEditor, DistortionKnobsShowBothLfosModulatingThem)
         }
     };
 
-    for (const auto& [width, height] : { std::pair { 3114, 1226 }, { 1050, 413 } })
+    struct Shot { int width, height; bool swapped; };
+    for (const auto& shot : { Shot { 3114, 1226, false }, Shot { 3114, 1226, true }, Shot { 1050, 413, false } })
     {
-        rig.showInWindow (width, height);
+        // Swapped: LFO B on drive and crush, LFO A on downsample.
+        set ("driveModSource", shot.swapped ? 1.0f : 0.0f);
+        set ("crushModSource", shot.swapped ? 1.0f : 0.0f);
+        set ("downsampModSource", shot.swapped ? 0.0f : 1.0f);
+        const auto& driveLfo = shot.swapped ? p.lfoB : p.lfoA;
+        const auto& downsampLfo = shot.swapped ? p.lfoA : p.lfoB;
+
+        rig.showInWindow (shot.width, shot.height);
         showFrames (20);
 
         EXPECT_NEAR ((double) main.driveKnob.slider->getProperties()["mod"], 0.6, 1.0e-6);
         EXPECT_NEAR ((double) main.downsampKnob.slider->getProperties()["mod"], 1.0, 1.0e-6);
-        EXPECT_EQ (main.crushKnob.currentModValues[1], p.lfoA.getCurrentValue (1));
-        EXPECT_EQ (main.downsampKnob.currentModValues[0], p.lfoB.getCurrentValue (0));
+        EXPECT_EQ (main.driveKnob.currentModValues[0], driveLfo.getCurrentValue (0));
+        EXPECT_EQ (main.crushKnob.currentModValues[1], driveLfo.getCurrentValue (1));
+        EXPECT_EQ (main.downsampKnob.currentModValues[0], downsampLfo.getCurrentValue (0));
         EXPECT_NE (main.downsampKnob.findColour (juce::Slider::rotarySliderFillColourId),
                    main.driveKnob.findColour (juce::Slider::rotarySliderFillColourId));
-        const auto size = juce::String (width) + "x" + juce::String (height);
-        vm::test::saveSnapshot (*rig.editor, "modulation-" + size);
-        vm::test::saveSnapshot (main.driveKnob, "modulation-drive-knob-" + size);
+        const auto name = juce::String (shot.width) + "x" + juce::String (shot.height) + (shot.swapped ? "-swapped" : "");
+        vm::test::saveSnapshot (*rig.editor, "modulation-" + name);
+        vm::test::saveSnapshot (main.driveKnob, "modulation-drive-knob-" + name);
     }
 
     p.releaseResources();
