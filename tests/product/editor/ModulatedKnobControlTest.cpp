@@ -1,6 +1,7 @@
 #include "product/editor/Brolt2LookAndFeel.h"
 #include "product/editor/ModulatedKnobControl.h"
 #include "support/CanvasEditor.h"
+#include "support/HostAudioThread.h"
 #include "support/ProcessorRig.h"
 #include "support/TestPlayHead.h"
 #include "tests/product/editor/ProductEditorTestSupport.h"
@@ -8,9 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
-#include <thread>
 
 namespace
 {
@@ -206,35 +205,21 @@ TEST (ModulatedKnobConcurrency, HostAutomationFromTheAudioThreadReachesTheKnobOn
     ModulatedKnobControl knob { rig.processor, rig.processor.lfoA, rig.processor.lfoB,
                                 "drive", "driveModDepth", "driveModSource", "drive", true };
 
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
+    HostAudioThread audio (rig.processor, 256, [&rig, &playHead] (int i)
     {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-
-        for (int i = 0; running.load(); ++i)
+        if (i % 8 == 0)
         {
-            if (i % 8 == 0)
-            {
-                rig.set ("driveModSource", (float) ((i / 8) % 2));
-                rig.set ("lfo0Depth", (float) (i % 100));
-                rig.set ("lfo1Depth", (float) ((i * 3) % 100));
-            }
-
-            playHead.advance (i % 16 == 0 ? 48000 : 256);
-            buffer.clear();
-            rig.processor.processBlock (buffer, midi);
-            blocks.fetch_add (1);
+            rig.set ("driveModSource", (float) ((i / 8) % 2));
+            rig.set ("lfo0Depth", (float) (i % 100));
+            rig.set ("lfo1Depth", (float) ((i * 3) % 100));
         }
+
+        playHead.advance (i % 16 == 0 ? 48000 : 256);
     });
 
     for (int frame = 0; frame < 60; ++frame)
     {
-        const auto start = blocks.load();
-        while (blocks.load() < start + 3)
-            vm::test::pumpMessages (1);
-
+        audio.pumpMessagesForBlocks (3);
         knob.updateModulationDisplay();
         const auto snaps = knob.snapFrames.load();
         ASSERT_TRUE (snaps == 0 || snaps == 1) << snaps;
@@ -242,8 +227,7 @@ TEST (ModulatedKnobConcurrency, HostAutomationFromTheAudioThreadReachesTheKnobOn
             ASSERT_TRUE (value >= 0.0f && value <= 1.0f) << value;
     }
 
-    running = false;
-    audio.join();
+    audio.stop();
     vm::test::pumpMessages (20);
 
     const auto lfoB = rig.processor.parameters.getParameter ("driveModSource")->getValue() > 0.5f;
