@@ -61,6 +61,7 @@ TEST_P (ProductEditorBands, StackHeaderMainPanelAndFooterAtFifteenAndEightPercen
     EXPECT_EQ (editor.getMainComponent().getBounds(), juce::Rectangle<int> (0, c.headerHeight, c.width, c.mainHeight));
     EXPECT_EQ (editor.getFooter().getBounds(),
                juce::Rectangle<int> (0, c.height - c.footerHeight, c.width, c.footerHeight));
+    vm::test::saveSnapshot (editor, "product-editor-" + juce::String (c.width) + "x" + juce::String (c.height));
 }
 
 INSTANTIATE_TEST_SUITE_P (Sizes, ProductEditorBands, ::testing::Values (
