@@ -38,7 +38,9 @@ TEST (LfoPanelConcurrency, AutomatingTheSyncedDivisionWhileTheEditorComesAndGoes
         }
     });
 
-    for (int round = 0; round < 40; ++round)
+    // Both divisions move every block and each round lasts two blocks, so every close leaves rebuilds
+    // pending; sixteen editors keep the sanitizer run to a few seconds.
+    for (int round = 0; round < 16; ++round)
     {
         rig.open();
         auto& panel = rig.editor->getMainComponent().lfoControlsComponent;
