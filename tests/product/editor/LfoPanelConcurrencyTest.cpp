@@ -9,9 +9,9 @@
 namespace
 {
 
-/** The host automates both LFOs' synced divisions from its audio thread, block after block, while the
-    message thread opens and closes the product editor again and again; rebuilds posted for a panel that
-    is gone by the time they arrive must do nothing. */
+/** The host automates both LFOs' synced divisions and LFO A's waveform (its reserved choices too) from its
+    audio thread, block after block, while the message thread opens and closes the product editor again and
+    again; rebuilds posted for a panel that is gone by the time they arrive must do nothing. */
 TEST (LfoPanelConcurrency, AutomatingTheSyncedDivisionWhileTheEditorComesAndGoesIsSafe)
 {
     vm::test::ProductEditorRig rig;
@@ -32,6 +32,7 @@ TEST (LfoPanelConcurrency, AutomatingTheSyncedDivisionWhileTheEditorComesAndGoes
         {
             vm::test::setPlain (processor, "lfo0SyncedPeriod", (float) (i % 33));
             vm::test::setPlain (processor, "lfo1SyncedPeriod", (float) ((i * 7) % 33));
+            vm::test::setPlain (processor, "lfo0Waveform", (float) (i % 8));
             buffer.clear();
             processor.processBlock (buffer, midi);
             blocks.fetch_add (1);
