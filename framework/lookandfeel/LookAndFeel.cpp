@@ -2,46 +2,25 @@
 
 #include "framework/compat/JuceCompat.h"
 #include "framework/controls/GenericComponentAnimator.h"
+#include "framework/editor/PluginHeaderComponent.h"
+#include "framework/editor/TooltipDisplayComponent.h"
 
 #include <BinaryData.h>
-
-// The header and the tooltip display change the fonts of what they contain. They are found by type among a
-// component's ancestors; where this build has no such component, no ancestor can be one.
-#if __has_include("framework/editor/PluginHeaderComponent.h")
- #include "framework/editor/PluginHeaderComponent.h"
- #define VM_LOOKANDFEEL_HAS_HEADER 1
-#else
- #define VM_LOOKANDFEEL_HAS_HEADER 0
-#endif
-
-#if __has_include("framework/editor/TooltipDisplayComponent.h")
- #include "framework/editor/TooltipDisplayComponent.h"
- #define VM_LOOKANDFEEL_HAS_TOOLTIP_DISPLAY 1
-#else
- #define VM_LOOKANDFEEL_HAS_TOOLTIP_DISPLAY 0
-#endif
 
 namespace vm::pluginCore
 {
 
 namespace
 {
-bool isInsideHeader ([[maybe_unused]] const juce::Component& c)
+// The header and the tooltip display change the fonts of what they contain.
+bool isInsideHeader (const juce::Component& c)
 {
-   #if VM_LOOKANDFEEL_HAS_HEADER
     return c.findParentComponentOfClass<PluginHeaderComponent>() != nullptr;
-   #else
-    return false;
-   #endif
 }
 
-bool isInsideTooltipDisplay ([[maybe_unused]] const juce::Component& c)
+bool isInsideTooltipDisplay (const juce::Component& c)
 {
-   #if VM_LOOKANDFEEL_HAS_TOOLTIP_DISPLAY
     return c.findParentComponentOfClass<TooltipDisplayComponent>() != nullptr;
-   #else
-    return false;
-   #endif
 }
 
 bool isVerticalSliderStyle (juce::Slider::SliderStyle style)

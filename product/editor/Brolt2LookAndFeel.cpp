@@ -6,27 +6,12 @@
 #include "product/editor/DesignCanvas.h"
 #include "product/editor/FontFallback.h"
 #include "product/editor/ModulatedKnobControl.h"
+#include "product/editor/TimeNoteSlider.h"
+#include "product/import/BroltPresetConverterComponent.h"
 
 #include <BinaryData.h>
 
 #include <cmath>
-
-// The value box of a time-note slider opens that slider's note menu, and tick boxes inside the preset-import
-// panel have a look of their own. Both are found by type among a component's ancestors; where this build has
-// no such component, no ancestor can be one.
-#if __has_include("product/editor/TimeNoteSlider.h")
- #include "product/editor/TimeNoteSlider.h"
- #define VM_BROLT2_LOOKANDFEEL_HAS_TIME_NOTE_SLIDER 1
-#else
- #define VM_BROLT2_LOOKANDFEEL_HAS_TIME_NOTE_SLIDER 0
-#endif
-
-#if __has_include("product/import/BroltPresetConverterComponent.h")
- #include "product/import/BroltPresetConverterComponent.h"
- #define VM_BROLT2_LOOKANDFEEL_HAS_PRESET_CONVERTER 1
-#else
- #define VM_BROLT2_LOOKANDFEEL_HAS_PRESET_CONVERTER 0
-#endif
 
 namespace vm::Brolt2
 {
@@ -35,13 +20,10 @@ namespace
 {
     constexpr float twoPi = 6.2831855f;
 
-    bool isInsidePresetConverter ([[maybe_unused]] const juce::Component& c)
+    // Tick boxes inside the preset-import panel have a look of their own.
+    bool isInsidePresetConverter (const juce::Component& c)
     {
-       #if VM_BROLT2_LOOKANDFEEL_HAS_PRESET_CONVERTER
         return c.findParentComponentOfClass<BroltPresetConverterComponent>() != nullptr;
-       #else
-        return false;
-       #endif
     }
 
     bool isInsideHeader (const juce::Component& c)
@@ -1222,7 +1204,7 @@ void Brolt2LookAndFeel::SliderLabelComp::mouseDrag (const juce::MouseEvent& e)
 
 void Brolt2LookAndFeel::SliderLabelComp::mouseUp (const juce::MouseEvent& e)
 {
-   #if VM_BROLT2_LOOKANDFEEL_HAS_TIME_NOTE_SLIDER
+    // The value box of a time-note slider opens that slider's note menu.
     if (auto* timeNote = findParentComponentOfClass<TimeNoteSlider>())
     {
         if (! e.mouseWasDraggedSinceMouseDown())
@@ -1239,7 +1221,6 @@ void Brolt2LookAndFeel::SliderLabelComp::mouseUp (const juce::MouseEvent& e)
         timeNote->repaint();
         return;
     }
-   #endif
 
     juce::Label::mouseUp (e);
 

@@ -94,11 +94,6 @@ bool sameImage (const juce::Image& a, const juce::Image& b)
     return ::testing::AssertionFailure() << actual.toDisplayString (true) << " is not " << expected.toDisplayString (true);
 }
 
-juce::Image paintComponent (juce::Component& c)
-{
-    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-}
-
 //==============================================================================
 struct ColourCase
 {
@@ -1317,8 +1312,12 @@ TEST_F (ProductLookAndFeelInWindow, ClickingATimeNoteSlidersValueBoxOpensItsDivi
     // The menu opens inside the editor, at least three box widths wide.
     ASSERT_EQ (countMenus (*editor), 1);
     for (auto* child : editor->getChildren())
+    {
         if (child->getName() == "menu")
+        {
             EXPECT_GE (child->getWidth(), 3 * box->getWidth());
+        }
+    }
     juce::PopupMenu::dismissAllActiveMenus();
     vm::test::pumpMessages (20);
     ASSERT_EQ (countMenus (*editor), 0);

@@ -62,7 +62,7 @@ TEST (MainPanel, PanelWithoutAnEditorUsesTheCanvasGap)
     EXPECT_TRUE (main.driveKnob.getBounds().isEmpty());
 }
 
-TEST (MainPanel, StageControlsSitCentredUnderTheirKnobsAndTheModulationPanelAtItsCanvasPlace)
+TEST (MainPanel, StageControlsSitCentredUnderTheirKnobsAndEveryPanelAtItsCanvasPlace)
 {
     SKIP_UNLESS_DISPLAY_HOLDS (3114, 1226);
     ProductEditorRig rig;
@@ -73,6 +73,29 @@ TEST (MainPanel, StageControlsSitCentredUnderTheirKnobsAndTheModulationPanelAtIt
     EXPECT_EQ (main.crushDitherControl.getBounds(), juce::Rectangle<int> (640, 463, 150, 30));
     EXPECT_EQ (main.downsampJitterControl.getBounds(), juce::Rectangle<int> (1070, 463, 150, 30));
     EXPECT_EQ (main.modDepthComponent.getBounds(), juce::Rectangle<int> (844, 727 - 183, 1330, 354));
+
+    // Every panel at its canvas rectangle in the editor's coordinates, and in front of the children added
+    // before it (the dry/wet and LFO panels reach below the band and are clipped there).
+    struct Placed { const char* name; juce::Component& panel; juce::Rectangle<int> canvas; };
+    const Placed panels[] = { { "modulation", main.modDepthComponent, { 844, 727, 1330, 354 } },
+                              { "filter", main.filterComponent, { 1424, 277, 1000, 350 } },
+                              { "dry/wet", main.dryWetComponent, { 2484, 250, 600, 900 } },
+                              { "LFOs", main.lfoControlsComponent, { 54, 727, 786, 784 } },
+                              { "compressor", main.compressorComponent, { 2134, 717, 310, 404 } } };
+    for (const auto& p : panels)
+    {
+        SCOPED_TRACE (p.name);
+        EXPECT_TRUE (p.panel.isVisible());
+        EXPECT_EQ (rig.editor->getLocalArea (&main, p.panel.getBounds()), p.canvas);
+    }
+
+    const juce::Component* inOrder[] = { &main.driveKnob, &main.crushKnob, &main.downsampKnob,
+                                         &main.driveCharacterControl, &main.crushDitherControl,
+                                         &main.downsampJitterControl, &main.modDepthComponent, &main.filterComponent,
+                                         &main.dryWetComponent, &main.lfoControlsComponent, &main.compressorComponent };
+    ASSERT_EQ (main.getNumChildComponents(), (int) std::size (inOrder));
+    for (int i = 0; i < main.getNumChildComponents(); ++i)
+        EXPECT_EQ (main.getChildComponent (i), inOrder[i]) << i;
 
     // The drive target's source buttons, in the editor's coordinates.
     auto& buttons = main.modDepthComponent.sourceButtons;

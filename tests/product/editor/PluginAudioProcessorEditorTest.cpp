@@ -61,6 +61,7 @@ TEST_P (ProductEditorBands, StackHeaderMainPanelAndFooterAtFifteenAndEightPercen
     EXPECT_EQ (editor.getMainComponent().getBounds(), juce::Rectangle<int> (0, c.headerHeight, c.width, c.mainHeight));
     EXPECT_EQ (editor.getFooter().getBounds(),
                juce::Rectangle<int> (0, c.height - c.footerHeight, c.width, c.footerHeight));
+    vm::test::saveSnapshot (editor, "product-editor-" + juce::String (c.width) + "x" + juce::String (c.height));
 }
 
 INSTANTIATE_TEST_SUITE_P (Sizes, ProductEditorBands, ::testing::Values (
@@ -97,6 +98,44 @@ TEST (ProductEditor, TooltipDisplayFollowsTheSharedSettingChangedByAnotherInstan
     first.settings.tree().setProperty ("showTooltips", "1", nullptr);
     first.editor->getTooltipSettingTimer().callback();
     EXPECT_TRUE (first.editor->getFooter().tooltipDisplay.isVisible());
+}
+
+using ProductEditorInWindow = vm::test::ProductEditorInWindow;
+
+TEST_F (ProductEditorInWindow, FooterShowsTheHoveredKnobsTooltipInTheProductFonts)
+{
+    auto& editor = *rig->editor;
+    auto& display = editor.getFooter().tooltipDisplay;
+    const auto& productLook = editor.getProductLookAndFeel();
+    EXPECT_EQ (display.regularFont.getTypefaceName(), productLook.regularFont.getTypefaceName());
+    EXPECT_TRUE (display.regularFont.getTypefaceName().containsIgnoreCase ("Montserrat"));
+    EXPECT_EQ (display.boldFont.getTypefaceName(), productLook.boldFont.getTypefaceName());
+
+    auto& drive = *editor.getMainComponent().driveKnob.slider;
+    vm::test::hoverThroughWindow (drive);
+    const auto expected = juce::translate ("Adjusts the amount of drive/distortion applied to the signal");
+    ASSERT_TRUE (vm::test::pumpMessagesUntil ([&] { return display.text == expected; }, 2000)) << display.text;
+    vm::test::pumpMessages (20);
+    vm::test::saveSnapshot (editor, "product-editor-tooltip-drive-1050x413");
+}
+
+TEST_F (ProductEditorInWindow, LinesUnderTheHeaderAndAboveTheFooterAreTheBandsBackgroundBrightened)
+{
+    auto& editor = *rig->editor;
+    const auto shot = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    const auto mainTop = editor.getMainComponent().getY();
+    const auto footerTop = editor.getFooter().getY();
+    ASSERT_EQ (mainTop, 61);
+    ASSERT_EQ (footerTop, 380);
+
+    // Header and footer backgrounds are 0xff141313; brightened by 0.03 each channel gains 6.
+    for (const auto x : { 5, 525, 1040 })
+    {
+        EXPECT_EQ (shot.getPixelAt (x, mainTop).getARGB(), 0xff1a1919u) << x;
+        EXPECT_EQ (shot.getPixelAt (x, mainTop + 1).getARGB(), 0xff171616u) << x;
+        EXPECT_EQ (shot.getPixelAt (x, footerTop).getARGB(), 0xff1a1919u) << x;
+        EXPECT_EQ (shot.getPixelAt (x, footerTop + 1).getARGB(), 0xff141313u) << x;
+    }
 }
 
 TEST (ProductEditor, EditorsOfTwoInstancesShareOneProductLookAndFeelUntilTheLastCloses)

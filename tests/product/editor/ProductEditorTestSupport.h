@@ -83,6 +83,18 @@ inline void clickThroughWindow (juce::Component& c, juce::ModifierKeys::Flags bu
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now);
 }
 
+/** Moves the mouse, no button held, to a point of the component (its centre by default) through its window. */
+inline void hoverThroughWindow (juce::Component& c, std::optional<juce::Point<int>> at = {})
+{
+    auto* peer = c.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto local = at.value_or (c.getLocalBounds().getCentre());
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                            peer->globalToLocal (c.localPointToGlobal (local).toFloat()), juce::ModifierKeys(),
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::Time::currentTimeMillis());
+}
+
 /** A product editor in a window of the default size for each test; menus left open are closed after it. */
 class ProductEditorInWindow : public ::testing::Test
 {
