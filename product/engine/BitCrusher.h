@@ -30,6 +30,9 @@ public:
 
     void setDither (float amplitudeInSteps, bool shared) noexcept { ditherAmplitude = amplitudeInSteps; sharedDither = shared; }
 
+    /** Re-seeds the dither's generator (randomly seeded at construction); tests repeat runs. */
+    void setSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+
     float getBitDepth (int channel) const noexcept { return bitDepths[(size_t) channel]; }
     float getLevel (int channel) const noexcept    { return levels[(size_t) channel]; }
 

@@ -190,16 +190,16 @@ void Compressor::process (juce::AudioBuffer<float>& buffer)
 
     // A non-finite or absurdly large input would overflow the envelope, filters and delays and stay
     // there for good: non-finite samples count as silence, others are limited to +-1e6 (+120 dBFS).
+    // Branch-free, so that the compiler vectorises it: |x| <= max float is false for NaN and infinities.
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto* data = buffer.getWritePointer (ch);
         for (int i = 0; i < numSamples; ++i)
         {
             const auto x = data[i];
-            if (! std::isfinite (x))
-                data[i] = 0.0f;
-            else if (std::abs (x) > inputLimit)
-                data[i] = std::copysign (inputLimit, x);
+            const auto magnitude = std::abs (x);
+            const auto limited = magnitude > inputLimit ? (x > 0.0f ? inputLimit : -inputLimit) : x;
+            data[i] = magnitude <= std::numeric_limits<float>::max() ? limited : 0.0f;
         }
     }
 

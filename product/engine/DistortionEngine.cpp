@@ -167,8 +167,13 @@ void DistortionEngine::processDrive (juce::dsp::AudioBlock<float> block, const j
 
             shaper.setCharacter (character);
             shaper.setDrive (d, false);
-            shaper.process (block.getChannelPointer ((size_t) ch), m);
         }
+
+        if (channels == 2)
+            DriveShaper::processPair (shapers[0], shapers[1], block.getChannelPointer (0), block.getChannelPointer (1), m);
+        else if (channels == 1)
+            shapers[0].process (block.getChannelPointer (0), m);
+
         return;
     }
 
@@ -237,16 +242,7 @@ void DistortionEngine::processDownsample (juce::AudioBuffer<float>& buffer, int 
         return;
     }
 
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        auto* g = downsampleGains.getWritePointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            g[i] = 1.0f / (std::pow (g[i] * a, 3.0f) * span + 1.0f);
-        }
-    }
-
-    downsampler.process (buffer, numSamples, downsampleGains.getArrayOfReadPointers(), numChannels);
+    downsampler.processModulated (buffer, numSamples, downsampleGains.getArrayOfReadPointers(), numChannels, a, span);
 }
 
 } // namespace vm::Brolt2

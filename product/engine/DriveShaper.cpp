@@ -154,6 +154,10 @@ float DriveShaper::curveValue (float u) const noexcept
 //==============================================================================
 void DriveShaper::processCurve (int numSamples) noexcept
 {
+    // An amount that holds at 0 leaves every sample as it is.
+    if (! amountRamp.isSmoothing() && isZero (amountRamp.getTargetValue()))
+        return;
+
     auto* data = internal.getWritePointer (0);
 
     for (int i = 0; i < numSamples; ++i)
@@ -171,11 +175,8 @@ void DriveShaper::processCurve (int numSamples) noexcept
     }
 }
 
-void DriveShaper::process (float* samples, int numSamples)
+float* DriveShaper::shapeWetPath (const float* samples, int numSamples)
 {
-    if (numSamples <= 0)
-        return;
-
     if (numSamples > internalCapacity)
     {
         internalCapacity = 2 * numSamples;
@@ -190,14 +191,50 @@ void DriveShaper::process (float* samples, int numSamples)
     saturator.process (wet, numSamples);
     processCurve (numSamples);
     postGlide.applyBlock (wet, numSamples, postTarget);
+    return wet;
+}
+
+void DriveShaper::mixWetPath (float* samples, float* wet, int numSamples) noexcept
+{
+    dryGlide.applyBlock (samples, numSamples, dryTarget);
+    wetGlide.applyBlock (wet, numSamples, wetTarget);
+    juce::FloatVectorOperations::add (samples, wet, numSamples);
+}
+
+void DriveShaper::process (float* samples, int numSamples)
+{
+    if (numSamples <= 0)
+        return;
+
+    auto* wet = shapeWetPath (samples, numSamples);
 
     auto& dc = dcBlockers[0];
     for (int i = 0; i < numSamples; ++i)
         wet[i] = dc.processSample (wet[i]);
 
-    dryGlide.applyBlock (samples, numSamples, dryTarget);
-    wetGlide.applyBlock (wet, numSamples, wetTarget);
-    juce::FloatVectorOperations::add (samples, wet, numSamples);
+    mixWetPath (samples, wet, numSamples);
+}
+
+void DriveShaper::processPair (DriveShaper& left, DriveShaper& right, float* leftSamples, float* rightSamples, int numSamples)
+{
+    if (numSamples <= 0)
+        return;
+
+    auto* wetLeft = left.shapeWetPath (leftSamples, numSamples);
+    auto* wetRight = right.shapeWetPath (rightSamples, numSamples);
+
+    // The DC blockers are recursive: both channels' run side by side, so that each waits less on itself.
+    auto dcLeft = left.dcBlockers[0], dcRight = right.dcBlockers[0];
+    for (int i = 0; i < numSamples; ++i)
+    {
+        wetLeft[i] = dcLeft.processSample (wetLeft[i]);
+        wetRight[i] = dcRight.processSample (wetRight[i]);
+    }
+    left.dcBlockers[0] = dcLeft;
+    right.dcBlockers[0] = dcRight;
+
+    left.mixWetPath (leftSamples, wetLeft, numSamples);
+    right.mixWetPath (rightSamples, wetRight, numSamples);
 }
 
 //==============================================================================

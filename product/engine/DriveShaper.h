@@ -41,6 +41,10 @@ public:
     /** Block form, in place, m samples at the running rate. */
     void process (float* samples, int numSamples);
 
+    /** The block form of two shapers (left and right channel) at once: the same samples as process()
+        on each, with their recursive DC blockers run side by side. */
+    static void processPair (DriveShaper& left, DriveShaper& right, float* leftSamples, float* rightSamples, int numSamples);
+
     /** Modulated form: targets for one host sample with drive g, then one call per running-rate sample. */
     void setSampleTargets (float g) noexcept;
     float processModulatedSample (float x) noexcept;
@@ -72,6 +76,11 @@ private:
             return y;
         }
     };
+
+    /** Block form steps 1 to 6 (the wet path up to the DC blocker) into the internal buffer, which is
+        returned; mixWetPath() then blends it with the dry samples. */
+    float* shapeWetPath (const float* samples, int numSamples);
+    void mixWetPath (float* samples, float* wet, int numSamples) noexcept;
 
     void processCurve (int numSamples) noexcept;
     float curveValue (float u) const noexcept;

@@ -1,5 +1,7 @@
 #include "FilterSection.h"
 
+#include "StereoLadder.h"
+
 #include "framework/compat/JuceCompat.h"
 
 #include <cmath>
@@ -117,6 +119,7 @@ void FilterSection::process (juce::AudioBuffer<float>& buffer,
     else
         cutoffRamp.setTargetValue (e);
 
+    auto settingsConstant = ! cutoffRamp.isSmoothing();
     fillSettings (cutoffRamp, cutoffBuffer, numSamples);
 
     const auto canModulate = [numSamples] (const juce::AudioBuffer<float>& modulation)
@@ -126,6 +129,8 @@ void FilterSection::process (juce::AudioBuffer<float>& buffer,
 
     if (cutoffModulationDepth != 0.0f && canModulate (cutoffModulation))
     {
+        settingsConstant = false;
+
         for (int ch = 0; ch < 2; ++ch)
         {
             auto* c = cutoffBuffer.getWritePointer (ch);
@@ -137,10 +142,13 @@ void FilterSection::process (juce::AudioBuffer<float>& buffer,
     }
 
     resonanceRamp.setTargetValue (resonance.load());
+    settingsConstant = settingsConstant && ! resonanceRamp.isSmoothing();
     fillSettings (resonanceRamp, resonanceBuffer, numSamples);
 
     if (resonanceModulationDepth != 0.0f && canModulate (resonanceModulation))
     {
+        settingsConstant = false;
+
         for (int ch = 0; ch < 2; ++ch)
         {
             auto* r = resonanceBuffer.getWritePointer (ch);
@@ -151,14 +159,65 @@ void FilterSection::process (juce::AudioBuffer<float>& buffer,
         }
     }
 
-    runType (lowPassFilters, buffer, numSamples);
-    runType (highPassFilters, buffer, numSamples);
-    runType (bandPassFilters, buffer, numSamples);
-    runType (combFilters, buffer, numSamples);
+    runType (lowPassFilters, buffer, numSamples, settingsConstant);
+    runType (highPassFilters, buffer, numSamples, settingsConstant);
+    runType (bandPassFilters, buffer, numSamples, settingsConstant);
+    runType (combFilters, buffer, numSamples, settingsConstant);
 }
 
+namespace
+{
+    /** One sample through a filter, blended in by its crossfade gain g; a non-finite input is filtered
+        as silence, and a non-finite output resets the filter. */
+    template <typename Filter, typename ResetFn>
+    float blendSample (Filter& filter, float g, float x, ResetFn&& resetFilter) noexcept
+    {
+        auto y = filter (std::isfinite (x) ? x : 0.0f);
+
+        if (! std::isfinite (y))
+        {
+            resetFilter();
+            y = 0.0f;
+        }
+
+        return g * y + (1.0f - g) * x;
+    }
+
+    template <typename FilterType>
+    void runConstant (std::array<FilterType, 2>& filters, juce::AudioBuffer<float>& buffer, int numSamples, int numChannels)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto& filter = filters[(size_t) ch];
+            auto* data = buffer.getWritePointer (ch);
+            auto tick = [&filter] (float x) { return filter.processSample (x); };
+
+            for (int j = 0; j < numSamples; ++j)
+                data[j] = blendSample (tick, filter.crossfadeGain.getNextValue(), data[j], [&filter] { filter.reset(); });
+        }
+    }
+
+    // Settings that hold still over the block: both channels' ladders run side by side.
+    void runConstant (std::array<BroltProLowPassFilter, 2>& filters, juce::AudioBuffer<float>& buffer, int numSamples, int numChannels)
+    {
+        if (numChannels < 2)
+            return runConstant<BroltProLowPassFilter> (filters, buffer, numSamples, numChannels);
+
+        StereoLadder::run<StereoLadder::LowPassLanes> (filters, buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+    }
+
+    void runConstant (std::array<BroltProHiPassFilter, 2>& filters, juce::AudioBuffer<float>& buffer, int numSamples, int numChannels)
+    {
+        if (numChannels < 2)
+            return runConstant<BroltProHiPassFilter> (filters, buffer, numSamples, numChannels);
+
+        StereoLadder::run<StereoLadder::HighPassLanes> (filters, buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+    }
+} // namespace
+
 template <typename FilterType>
-void FilterSection::runType (std::array<FilterType, 2>& filters, juce::AudioBuffer<float>& buffer, int numSamples)
+void FilterSection::runType (std::array<FilterType, 2>& filters, juce::AudioBuffer<float>& buffer, int numSamples,
+                             bool settingsConstant)
 {
     if (! isRunning (filters))
         return;
@@ -166,29 +225,31 @@ void FilterSection::runType (std::array<FilterType, 2>& filters, juce::AudioBuff
     const auto highest = (float) (sampleRate / 2.0);
     const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
 
+    if (settingsConstant)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            filters[(size_t) ch].setCutoff (juce::jlimit (20.0f, highest, cutoffBuffer.getSample (ch, 0)), false);
+            filters[(size_t) ch].setResonance (resonanceBuffer.getSample (ch, 0));
+        }
+
+        runConstant (filters, buffer, numSamples, numChannels);
+        return;
+    }
+
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto& filter = filters[(size_t) ch];
         auto* data = buffer.getWritePointer (ch);
         const auto* cutoffs = cutoffBuffer.getReadPointer (ch);
         const auto* resonances = resonanceBuffer.getReadPointer (ch);
+        auto tick = [&filter] (float x) { return filter.processSample (x); };
 
         for (int j = 0; j < numSamples; ++j)
         {
             filter.setCutoff (juce::jlimit (20.0f, highest, cutoffs[j]), false);
             filter.setResonance (resonances[j]);
-
-            const auto g = filter.crossfadeGain.getNextValue();
-            const auto x = data[j];
-            auto y = filter.processSample (std::isfinite (x) ? x : 0.0f);
-
-            if (! std::isfinite (y))
-            {
-                filter.reset();
-                y = 0.0f;
-            }
-
-            data[j] = g * y + (1.0f - g) * x;
+            data[j] = blendSample (tick, filter.crossfadeGain.getNextValue(), data[j], [&filter] { filter.reset(); });
         }
     }
 }

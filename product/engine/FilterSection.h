@@ -65,7 +65,8 @@ public:
 
 private:
     template <typename FilterType>
-    void runType (std::array<FilterType, 2>& filters, juce::AudioBuffer<float>& buffer, int numSamples);
+    void runType (std::array<FilterType, 2>& filters, juce::AudioBuffer<float>& buffer, int numSamples,
+                  bool settingsConstant);
 
     template <typename FilterType>
     static bool isRunning (const std::array<FilterType, 2>& filters) noexcept;

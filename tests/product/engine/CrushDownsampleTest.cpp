@@ -1,4 +1,5 @@
 #include "support/ProcessorRig.h"
+#include "support/ExactForms.h"
 #include "support/SignalHelpers.h"
 
 #include "product/engine/BitCrusher.h"
@@ -276,6 +277,67 @@ TEST (Downsample, HoldsRunAcrossBlockBoundariesAndResetStartsAFreshHold)
     buffer.setSample (0, 0, 99.0f);
     downsampler.process (buffer, 1, nullptr, 0);
     EXPECT_EQ (buffer.getSample (0, 0), 99.0f);
+}
+
+/** Holds are worked out run by run: the output must be exactly the sample-by-sample form's, with a
+    constant or an LFO-modulated ratio, shared or per-channel jitter, and settings changing between blocks
+    of any length. */
+TEST (Downsample, RunsGiveExactlyTheSampleBySampleForm)
+{
+    vm::Brolt2::Downsampler downsampler;
+    downsampler.prepare (2);
+    exact::Downsampler reference;
+
+    juce::Random random (31);
+    const auto span = 48000.0f / 100.0f - 1.0f;
+    juce::AudioBuffer<float> gains (2, 700), ratios (2, 700), buffer (2, 700), expected (2, 700);
+    long total = 0;
+
+    for (int block = 0; block < 300; ++block)
+    {
+        const auto n = 1 + random.nextInt (700);
+        const auto amount = block % 7 == 0 ? 0.0f : random.nextFloat();
+        const auto jitter = block % 3 == 0 ? 0.0f : random.nextFloat();
+        const auto shared = random.nextBool();
+        const auto modulated = random.nextInt (3) == 0;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+            {
+                const auto x = 0.5f * std::sin (0.001f * (float) (total + i) * (float) (ch + 1)) + 1.0e-4f * (float) i;
+                buffer.setSample (ch, i, x);
+                expected.setSample (ch, i, x);
+                gains.setSample (ch, i, 1.0f - 0.7f * (0.5f + 0.5f * std::sin (0.0003f * (float) (total + i) + (float) ch)));
+                ratios.setSample (ch, i, 1.0f / (std::pow (gains.getSample (ch, i) * amount, 3.0f) * span + 1.0f));
+            }
+
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n), expectedView (expected.getArrayOfWritePointers(), 2, n);
+
+        downsampler.setSharedJitter (shared);
+        reference.setSharedJitter (shared);
+        downsampler.setJitter (jitter, amount);
+        reference.setJitter (jitter, amount);
+        const auto ratio = 1.0f / (amount * amount * amount * span + 1.0f);
+        downsampler.setRatio (ratio);
+        reference.setRatio (ratio);
+
+        if (modulated)
+        {
+            downsampler.processModulated (view, n, gains.getArrayOfReadPointers(), 2, amount, span);
+            reference.process (expectedView, n, ratios.getArrayOfReadPointers(), 2);
+        }
+        else
+        {
+            downsampler.process (view, n, nullptr, 0);
+            reference.process (expectedView, n, nullptr, 0);
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (view.getSample (ch, i), expectedView.getSample (ch, i)) << "block " << block << " channel " << ch << " sample " << i;
+
+        total += n;
+    }
 }
 
 } // namespace

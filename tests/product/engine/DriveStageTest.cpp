@@ -116,6 +116,50 @@ TEST (DriveStage, SaturatorIsNearlyLinearAtZeroBoundedAndSlightlyAsymmetric)
     }
 }
 
+TEST (DriveStage, SaturatorRunsFourSamplesAtOnceExactlyAsOneByOne)
+{
+    const vm::Brolt2::FastTanhSaturator saturator (1.0e-5f);
+    auto in = noise (4099, 5, 3.0f);
+    for (auto x : { 0.0f, -0.0f, 1.0e-30f, -1.0e-30f, 4.0e5f, -6.0e5f, 1.0e20f, -3.0e38f })
+        in.push_back (x);
+
+    auto out = in;
+    saturator.process (out.data(), (int) out.size());
+
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        const auto expected = saturator.processSample (in[i]);
+        ASSERT_EQ (std::memcmp (&out[i], &expected, sizeof (float)), 0) << "input " << in[i];
+    }
+}
+
+TEST (DriveStage, ShapersRunAsAPairExactlyAsOneByOne)
+{
+    vm::Brolt2::DriveShaper pairLeft, pairRight, left, right;
+    for (auto* shaper : { &pairLeft, &pairRight, &left, &right })
+    {
+        shaper->prepare (48000.0, 512);
+        shaper->setCharacter (0.4f);
+    }
+
+    const auto inLeft = noise (4096, 8), inRight = noise (4096, 9, 0.3f);
+    auto outLeft = inLeft, outRight = inRight, expectedLeft = inLeft, expectedRight = inRight;
+
+    for (int start = 0, b = 0; start < 4096; start += 512, ++b)
+    {
+        const auto d = (float) (b % 3) * 0.4f; // drives 0, 0.4 and 0.8, each gliding in
+        for (auto* shaper : { &pairLeft, &pairRight, &left, &right })
+            shaper->setDrive (d, false);
+
+        vm::Brolt2::DriveShaper::processPair (pairLeft, pairRight, outLeft.data() + start, outRight.data() + start, 512);
+        left.process (expectedLeft.data() + start, 512);
+        right.process (expectedRight.data() + start, 512);
+    }
+
+    EXPECT_EQ (outLeft, expectedLeft);
+    EXPECT_EQ (outRight, expectedRight);
+}
+
 TEST (DriveStage, DcBlockerCornerScalesWithTheOversamplingFactor)
 {
     vm::Brolt2::DriveShaper shaper;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -218,6 +219,70 @@ TEST (FilterSection, NonFiniteInputDoesNotSilenceTheFilterForGood)
             }
         EXPECT_TRUE (finite) << type;
         EXPECT_GT (peak, 0.05f) << type;
+    }
+}
+
+/** With settings that hold still the two channels' ladders run side by side: each channel must come out
+    exactly as its own filter gives it sample by sample, blended in by the 10 ms crossfade, bad samples
+    included (a non-finite input is filtered as silence, an overflowing output clears the filter). */
+TEST (FilterSection, LaddersRunSideBySideExactlyAsEachChannelsFilter)
+{
+    for (const auto type : { FilterSection::lowPass, FilterSection::highPass })
+    {
+        FilterSection section;
+        section.cutoff = 1500.0f;
+        section.resonance = 0.8f;
+        section.type = type;
+        section.prepare (48000.0, 512);
+
+        std::array<std::vector<float>, 2> in { brolt2::test::noise (2048, 1), brolt2::test::noise (2048, 2, 0.2f) };
+        in[0][700] = std::numeric_limits<float>::quiet_NaN();
+        in[1][900] = std::numeric_limits<float>::infinity();
+        in[0][1300] = 3.0e38f;
+
+        juce::AudioBuffer<float> buffer (2, 512), lfo (2, 512);
+        lfo.clear();
+        std::array<std::vector<float>, 2> out { std::vector<float> (2048), std::vector<float> (2048) };
+        for (int start = 0; start < 2048; start += 512)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, in[(size_t) ch].data() + start, 512);
+            section.process (buffer, lfo, lfo, 0.0f, 0.0f);
+            for (int ch = 0; ch < 2; ++ch)
+                std::copy (buffer.getReadPointer (ch), buffer.getReadPointer (ch) + 512, out[(size_t) ch].begin() + start);
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            vm::Brolt2::BroltProLowPassFilter lp;
+            vm::Brolt2::BroltProHiPassFilter hp;
+            vm::Brolt2::FilterBase& filter = type == FilterSection::lowPass ? (vm::Brolt2::FilterBase&) lp : hp;
+            auto& controls = type == FilterSection::lowPass ? (vm::Brolt2::FreqResControlledFilter&) lp : hp;
+            filter.prepare (48000.0f, 512);
+            controls.setCutoff (1500.0f, false);
+            controls.setResonance (0.8f);
+
+            juce::SmoothedValue<float> gain;
+            gain.reset (480);
+            gain.setCurrentAndTargetValue (0.0f);
+            gain.setTargetValue (1.0f);
+
+            for (size_t i = 0; i < 2048; ++i)
+            {
+                const auto x = in[(size_t) ch][i];
+                const auto g = gain.getNextValue();
+                auto y = filter.processSample (std::isfinite (x) ? x : 0.0f);
+                if (! std::isfinite (y))
+                {
+                    filter.reset();
+                    y = 0.0f;
+                }
+                const auto expected = g * y + (1.0f - g) * x;
+                const auto actual = out[(size_t) ch][i];
+                ASSERT_TRUE (actual == expected || (std::isnan (actual) && std::isnan (expected)))
+                    << "type " << type << " channel " << ch << " sample " << i << ": " << actual << " vs " << expected;
+            }
+        }
     }
 }
 
