@@ -1,5 +1,7 @@
 #include "DistortionEngine.h"
 
+#include "FastMath.h"
+#include "SimdFloat4.h"
 #include "framework/compat/JuceCompat.h"
 
 #include <cmath>
@@ -180,16 +182,11 @@ void DistortionEngine::processDrive (juce::dsp::AudioBlock<float> block, const j
     for (int ch = 0; ch < channels; ++ch)
     {
         auto& shaper = shapers[(size_t) ch];
-        const auto* gains = driveGains.getReadPointer (ch);
-        auto* data = block.getChannelPointer ((size_t) ch);
+        auto* drives = driveGains.getWritePointer (ch);
+        juce::FloatVectorOperations::multiply (drives, drive, n);
 
         shaper.setCharacter (character);
-
-        for (int j = 0; j < n; ++j)
-        {
-            shaper.setSampleTargets (gains[j] * drive);
-            shaper.processModulatedRun (data + j * factor, factor);
-        }
+        shaper.processModulated (block.getChannelPointer ((size_t) ch), n, factor, drives);
     }
 }
 
@@ -213,11 +210,19 @@ void DistortionEngine::processCrush (juce::AudioBuffer<float>& buffer, int numSa
         return;
     }
 
+    // The depth 24 - 22.999 (c g)^0.25, the fourth root by FastMath (relative error below 9e-8), four
+    // samples at once.
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto* g = crushGains.getWritePointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-            g[i] = 24.0f - 22.999f * std::pow (juce::jmax (0.0f, c * g[i]), 0.25f);
+        int i = 0;
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            const auto v = simd::Float4::max (simd::Float4::broadcast (0.0f), simd::Float4::load (g + i) * c);
+            (24.0f - 22.999f * FastMath::fourthRoot (v)).store (g + i);
+        }
+        for (; i < numSamples; ++i)
+            g[i] = 24.0f - 22.999f * FastMath::fourthRoot (juce::jmax (0.0f, c * g[i]));
     }
 
     bitCrusher.processModulated (buffer, numSamples, crushGains.getArrayOfReadPointers(), numChannels);

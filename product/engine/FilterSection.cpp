@@ -4,7 +4,9 @@
 
 #include "framework/compat/JuceCompat.h"
 
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace vm::Brolt2
 {
@@ -29,6 +31,7 @@ void FilterSection::prepare (double newSampleRate, int blockSize)
     // Also at an unchanged rate: a larger block must find its buffers sized before processing.
     cutoffBuffer.setSize (2, blockSize, false, false, true);
     resonanceBuffer.setSize (2, blockSize, false, false, true);
+    coefficientScratch.resize (std::max (coefficientScratch.size(), (size_t) (2 * StereoLadder::CoefficientArrays::numArrays * blockSize)));
 
     const auto fs = (float) newSampleRate;
     const auto fadeSteps = (int) std::floor (fs * 0.01f);
@@ -235,6 +238,33 @@ void FilterSection::runType (std::array<FilterType, 2>& filters, juce::AudioBuff
 
         runConstant (filters, buffer, numSamples, numChannels);
         return;
+    }
+
+    if constexpr (std::is_same_v<FilterType, BroltProLowPassFilter> || std::is_same_v<FilterType, BroltProHiPassFilter>)
+    {
+        if (numChannels == 2)
+        {
+            // Moving settings: every sample's coefficients first, then both ladders side by side.
+            const auto needed = (size_t) (2 * StereoLadder::CoefficientArrays::numArrays * numSamples);
+            if (coefficientScratch.size() < needed)
+                coefficientScratch.resize (needed); // only a block longer than the prepared one gets here
+
+            const StereoLadder::CoefficientArrays arrays { coefficientScratch.data(), numSamples };
+            StereoLadder::computeCoefficients (arrays, cutoffBuffer.getArrayOfReadPointers(), resonanceBuffer.getArrayOfReadPointers(),
+                                               numSamples, highest, (float) sampleRate);
+
+            using Lanes = std::conditional_t<std::is_same_v<FilterType, BroltProLowPassFilter>,
+                                             StereoLadder::LowPassLanes, StereoLadder::HighPassLanes>;
+            StereoLadder::runModulated<Lanes> (filters, buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples, arrays);
+
+            // The filters end the block set to its last sample, as the setters leave them.
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                filters[(size_t) ch].setCutoff (juce::jlimit (20.0f, highest, cutoffBuffer.getSample (ch, numSamples - 1)), false);
+                filters[(size_t) ch].setResonance (resonanceBuffer.getSample (ch, numSamples - 1));
+            }
+            return;
+        }
     }
 
     for (int ch = 0; ch < numChannels; ++ch)

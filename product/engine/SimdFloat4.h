@@ -59,6 +59,16 @@ struct Float4
     static Float4 abs (Float4 a) noexcept           { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
     /** The complement of a mask. */
     static Float4 invert (Float4 mask) noexcept     { return { _mm_xor_ps (mask.v, _mm_castsi128_ps (_mm_set1_epi32 (-1))) }; }
+    /** Lanes moved up by one or two places, zeros coming in: [0, a0, a1, a2] and [0, 0, a0, a1]. */
+    static Float4 shiftUp1 (Float4 a) noexcept      { return { _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (a.v), 4)) }; }
+    static Float4 shiftUp2 (Float4 a) noexcept      { return { _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (a.v), 8)) }; }
+    /** [p3, a0, a1, a2]: a run of samples moved up by one, the last of the previous run coming in. */
+    static Float4 shiftIn (Float4 previous, Float4 a) noexcept
+    {
+        const auto t = _mm_shuffle_ps (previous.v, a.v, _MM_SHUFFLE (0, 0, 3, 3));
+        return { _mm_shuffle_ps (t, a.v, _MM_SHUFFLE (2, 1, 2, 0)) };
+    }
+    static Float4 broadcastLast (Float4 a) noexcept { return { _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (3, 3, 3, 3)) }; }
     /** True in lanes where any bit is set. */
     static bool any (Float4 mask) noexcept          { return _mm_movemask_ps (mask.v) != 0; }
     static bool all (Float4 mask) noexcept          { return _mm_movemask_ps (mask.v) == 15; }
@@ -129,6 +139,10 @@ struct Float4
     static Float4 sqrt (Float4 a) noexcept          { return map (a, a, [] (float x, float) { return std::sqrt (x); }); }
     static Float4 abs (Float4 a) noexcept           { return map (a, a, [] (float x, float) { return std::abs (x); }); }
     static Float4 invert (Float4 m) noexcept        { return map (m, m, [] (float x, float) { return fromBits (~toBits (x)); }); }
+    static Float4 shiftUp1 (Float4 a) noexcept      { return { { 0.0f, a.v[0], a.v[1], a.v[2] } }; }
+    static Float4 shiftUp2 (Float4 a) noexcept      { return { { 0.0f, 0.0f, a.v[0], a.v[1] } }; }
+    static Float4 shiftIn (Float4 p, Float4 a) noexcept { return { { p.v[3], a.v[0], a.v[1], a.v[2] } }; }
+    static Float4 broadcastLast (Float4 a) noexcept { return broadcast (a.v[3]); }
     static bool any (Float4 m) noexcept             { return toBits (m.v[0]) | toBits (m.v[1]) | toBits (m.v[2]) | toBits (m.v[3]); }
     static bool all (Float4 m) noexcept             { return toBits (m.v[0]) && toBits (m.v[1]) && toBits (m.v[2]) && toBits (m.v[3]); }
 
@@ -150,6 +164,8 @@ struct Float4
     friend Float4 operator+ (float a, Float4 b) noexcept { return broadcast (a) + b; }
     friend Float4 operator- (float a, Float4 b) noexcept { return broadcast (a) - b; }
     friend Float4 operator* (float a, Float4 b) noexcept { return broadcast (a) * b; }
+    friend Float4 operator/ (Float4 a, float b) noexcept { return a / broadcast (b); }
+    friend Float4 operator/ (float a, Float4 b) noexcept { return broadcast (a) / b; }
     Float4 operator-() const noexcept { return *this ^ broadcast (-0.0f); }
 };
 

@@ -2,9 +2,11 @@
 
 #include "BroltProHiPassFilter.h"
 #include "BroltProLowPassFilter.h"
+#include "FastMath.h"
 #include "SimdFloat4.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
 
 namespace vm::Brolt2
@@ -16,8 +18,10 @@ namespace vm::Brolt2
     blends each output in by the filter's crossfade gain, g y + (1 - g) x; a non-finite input is filtered
     as silence, and a non-finite output clears that channel's state and counts as silence.
 
-    The coefficients here are those in the filters when the block starts (settings that hold still over
-    the block). Audio thread; no allocation. */
+    With settings that hold still the coefficients are those in the filters (worked out by their setters);
+    with settings that move, every sample's coefficients are worked out first, four samples at a time,
+    from the cutoff and resonance of that sample as the setters would, but with FastMath::tan (relative
+    error below 4e-7) in place of tan. Audio thread; no allocation. */
 namespace StereoLadder
 {
     using simd::Float4;
@@ -64,6 +68,105 @@ namespace StereoLadder
         lanes.store (filters[0].core, filters[1].core);
     }
 
+    /** Every sample's coefficients for both channels, in scratch storage the caller owns: channel c's
+        array i starts at storage + (c numArrays + i) stride. */
+    struct CoefficientArrays
+    {
+        static constexpr int numArrays = 7;
+        enum { G, B, G4, H, k, inputGain, outputGain };
+
+        float* storage;
+        int stride;
+
+        float* get (int channel, int array) const noexcept { return storage + (channel * numArrays + array) * stride; }
+    };
+
+    /** The coefficients the ladders' setters give for each sample's cutoff (limited to 20 Hz..highest by
+        the section, then strictly below half the rate by the ladder) and resonance. */
+    template <typename T>
+    void ladderCoefficients (T cutoff, T resonance, float highest, float sampleRate, T* out) noexcept
+    {
+        using namespace FastMath::detail;
+        const auto halfRate = 0.5f * sampleRate;
+        const auto reciprocalRate = 1.0f / sampleRate;
+
+        cutoff = minOf (maxOf (cutoff, splat<T> (20.0f)), splat<T> (highest)); // jlimit (20, highest, c)
+        cutoff = minOf (cutoff, splat<T> (std::nextafter (halfRate, 0.0f)));
+        const auto t = FastMath::tan (reciprocalRate * 3.1415927f * cutoff);
+        const auto G = t / (1.0f + t);
+        const auto k = 3.99999f * resonance;
+        const auto G4 = G * G * G * G;
+
+        out[CoefficientArrays::G] = G;
+        out[CoefficientArrays::B] = (t - 1.0f) / (t + 1.0f);
+        out[CoefficientArrays::G4] = G4;
+        out[CoefficientArrays::H] = 1.0f / (G4 * k + 1.0f);
+        out[CoefficientArrays::k] = k;
+        out[CoefficientArrays::inputGain] = 1.0f / (1.0f + k);
+        out[CoefficientArrays::outputGain] = (1.0f + k) * (1.0f + k);
+    }
+
+    inline void computeCoefficients (const CoefficientArrays& arrays, const float* const* cutoffs, const float* const* resonances,
+                                     int numSamples, float highest, float sampleRate) noexcept
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            int j = 0;
+            for (; j + 4 <= numSamples; j += 4)
+            {
+                Float4 out[CoefficientArrays::numArrays];
+                ladderCoefficients (Float4::load (cutoffs[ch] + j), Float4::load (resonances[ch] + j), highest, sampleRate, out);
+                for (int i = 0; i < CoefficientArrays::numArrays; ++i)
+                    out[i].store (arrays.get (ch, i) + j);
+            }
+
+            for (; j < numSamples; ++j)
+            {
+                float out[CoefficientArrays::numArrays];
+                ladderCoefficients (cutoffs[ch][j], resonances[ch][j], highest, sampleRate, out);
+                for (int i = 0; i < CoefficientArrays::numArrays; ++i)
+                    arrays.get (ch, i)[j] = out[i];
+            }
+        }
+    }
+
+    /** As run(), with sample j's coefficients taken from the arrays. */
+    template <typename Lanes, typename Filter>
+    void runModulated (std::array<Filter, 2>& filters, float* left, float* right, int numSamples, const CoefficientArrays& arrays) noexcept
+    {
+        Lanes lanes (filters[0].core, filters[1].core);
+        auto& gain0 = filters[0].crossfadeGain;
+        auto& gain1 = filters[1].crossfadeGain;
+        const auto zero = Float4::broadcast (0.0f);
+
+        auto lanePair = [&arrays] (int array, int j) { return pair (arrays.get (0, array)[j], arrays.get (1, array)[j]); };
+
+        for (int j = 0; j < numSamples; ++j)
+        {
+            lanes.setCoefficients (lanePair (CoefficientArrays::G, j), lanePair (CoefficientArrays::B, j),
+                                   lanePair (CoefficientArrays::G4, j), lanePair (CoefficientArrays::H, j),
+                                   lanePair (CoefficientArrays::k, j), lanePair (CoefficientArrays::inputGain, j),
+                                   lanePair (CoefficientArrays::outputGain, j));
+
+            const auto g = pair (gain0.getNextValue(), gain1.getNextValue());
+            const auto x = pair (left[j], right[j]);
+            auto y = lanes.tick (Float4::select (isFinite (x), x, zero));
+
+            const auto bad = Float4::invert (isFinite (y));
+            if (Float4::any (bad))
+            {
+                lanes.clear (bad);
+                y = Float4::select (bad, zero, y);
+            }
+
+            const auto out = g * y + (1.0f - g) * x;
+            left[j] = out.lane (0);
+            right[j] = out.lane (1);
+        }
+
+        lanes.store (filters[0].core, filters[1].core);
+    }
+
     struct LowPassLanes
     {
         using Core = BroltProLowPassFilter::Core;
@@ -75,6 +178,13 @@ namespace StereoLadder
               s1 (pair (a.s1, b.s1)), s2 (pair (a.s2, b.s2)), s3 (pair (a.s3, b.s3)), s4 (pair (a.s4, b.s4)),
               saturator (a.saturator)
         {
+        }
+
+        void setCoefficients (Float4 g, Float4 b, Float4 g4, Float4 h, Float4 feedback, Float4 in, Float4 out) noexcept
+        {
+            G = g; B = b; G4 = g4; H = h; k = feedback; inputGain = in; outputGain = out;
+            G2 = G * G;
+            G3 = G * G * G;
         }
 
         Float4 tick (Float4 x) noexcept
@@ -127,6 +237,16 @@ namespace StereoLadder
               s1 (pair (a.s1, b.s1)), s2 (pair (a.s2, b.s2)), s3 (pair (a.s3, b.s3)), s4 (pair (a.s4, b.s4)),
               saturator (a.saturator)
         {
+        }
+
+        void setCoefficients (Float4 g, Float4 b, Float4, Float4, Float4 feedback, Float4 in, Float4 out) noexcept
+        {
+            G = g; B = b; k = feedback; inputGain = in; outputGain = out;
+            e = 1.0f - G;
+            e2 = e * e;
+            e3 = e2 * e;
+            e4 = e2 * e2;
+            denominator = e2 * e2 * k + 1.0f;
         }
 
         Float4 tick (Float4 x) noexcept
