@@ -12,7 +12,7 @@ export CCACHE_BASEDIR="$PWD"
 
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release -DBROLT2_BUILD_TESTS=ON -DBROLT2_BUILD_BENCHMARKS=ON
 cmake --build build/test --parallel "$jobs"
-xvfb-run -a -s "-screen 0 2560x1600x24" \
+xvfb-run -a -s "-screen 0 3840x2160x24" \
     ctest --test-dir build/test --output-on-failure --no-tests=error --parallel "$jobs"
 
 if [[ "${BROLT2_SANITIZE:-0}" == "1" ]]; then
@@ -20,13 +20,13 @@ if [[ "${BROLT2_SANITIZE:-0}" == "1" ]]; then
     cmake --build build/asan --parallel "$jobs" --target brolt2_tests
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp" \
-        xvfb-run -a -s "-screen 0 2560x1600x24" build/asan/tests/brolt2_tests
+        xvfb-run -a -s "-screen 0 3840x2160x24" build/asan/tests/brolt2_tests
 
     # The message thread changing state while the audio thread processes, under ThreadSanitizer.
     cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBROLT2_BUILD_TESTS=ON -DBROLT2_TSAN=ON
     cmake --build build/tsan --parallel "$jobs" --target brolt2_tests
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-        xvfb-run -a -s "-screen 0 2560x1600x24" build/tsan/tests/brolt2_tests --gtest_filter='*Concurrency*'
+        xvfb-run -a -s "-screen 0 3840x2160x24" build/tsan/tests/brolt2_tests --gtest_filter='*Concurrency*'
 fi
 
 if [[ "${BROLT2_FUZZ_SECONDS:-0}" != "0" ]]; then

@@ -8,6 +8,25 @@ namespace vm::pluginCore
 
 PluginSliderControl::PluginSliderControl (PluginProcessor& p, const juce::StringArray& ids,
                                           juce::Slider::SliderStyle style, const juce::String& labelText)
+    : PluginSliderControl (p, ids, style, labelText, true)
+{
+}
+
+PluginSliderControl::PluginSliderControl (PluginProcessor& p, const juce::String& parameterId,
+                                          juce::Slider::SliderStyle style, const juce::String& labelText)
+    : PluginSliderControl (p, juce::StringArray { parameterId }, style, labelText, true)
+{
+}
+
+PluginSliderControl::PluginSliderControl (PluginProcessor& p, const juce::String& parameterId,
+                                          juce::Slider::SliderStyle style, const juce::String& labelText, ListenLater)
+    : PluginSliderControl (p, juce::StringArray { parameterId }, style, labelText, false)
+{
+}
+
+PluginSliderControl::PluginSliderControl (PluginProcessor& p, const juce::StringArray& ids,
+                                          juce::Slider::SliderStyle style, const juce::String& labelText,
+                                          bool listenNow)
     : processor (p), parameterIds (ids)
 {
     setOpaque (true);
@@ -34,6 +53,28 @@ PluginSliderControl::PluginSliderControl (PluginProcessor& p, const juce::String
     lookAndFeelChanged();
 
     for (const auto& id : parameterIds)
+        if (auto* parameter = processor.parameters.getParameter (id))
+            parameters.add (parameter);
+
+    if (listenNow)
+        startListeningToParameters();
+}
+
+PluginSliderControl::~PluginSliderControl()
+{
+    stopListeningToParameters();
+
+    parameters.clear();
+    valueLabels.clear();
+    twoValueAttachment.reset();
+    sliderAttachment.reset();
+    slider.reset();
+}
+
+//==============================================================================
+void PluginSliderControl::startListeningToParameters()
+{
+    for (const auto& id : parameterIds)
     {
         processor.parameters.addParameterListener (id, this);
 
@@ -41,27 +82,14 @@ PluginSliderControl::PluginSliderControl (PluginProcessor& p, const juce::String
         {
             const auto normalised = juce::jlimit (0.0f, 1.0f, parameter->getValue());
             parameterChanged (id, parameter->getNormalisableRange().convertFrom0to1 (normalised));
-            parameters.add (parameter);
         }
     }
 }
 
-PluginSliderControl::PluginSliderControl (PluginProcessor& p, const juce::String& parameterId,
-                                          juce::Slider::SliderStyle style, const juce::String& labelText)
-    : PluginSliderControl (p, juce::StringArray { parameterId }, style, labelText)
-{
-}
-
-PluginSliderControl::~PluginSliderControl()
+void PluginSliderControl::stopListeningToParameters()
 {
     for (const auto& id : parameterIds)
         processor.parameters.removeParameterListener (id, this);
-
-    parameters.clear();
-    valueLabels.clear();
-    twoValueAttachment.reset();
-    sliderAttachment.reset();
-    slider.reset();
 }
 
 //==============================================================================

@@ -37,7 +37,8 @@ public:
     void resized() override;
     void colourChanged() override;
 
-    /** Any thread; subclasses that override it call this one first. */
+    /** Any thread; subclasses that override it call this one first, and build the control with
+        `ListenLater` (below). */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     /** Message thread: the user has typed a value into a value label. */
@@ -58,7 +59,27 @@ public:
     /** The bound parameters in id order; ids that name no parameter are left out. */
     juce::Array<juce::RangedAudioParameter*> parameters;
 
+protected:
+    /** Builds the control without registering it as parameter listener yet. A subclass that overrides
+        parameterChanged uses it: another thread could otherwise call into the subclass while its own
+        constructor (or destructor) is still running. The subclass calls startListeningToParameters as the
+        last step of its constructor and stopListeningToParameters as the first step of its destructor. */
+    struct ListenLater {};
+    PluginSliderControl (PluginProcessor& processor, const juce::String& parameterId,
+                         juce::Slider::SliderStyle style, const juce::String& labelText, ListenLater);
+
+    /** Registers the control as listener of every id and sends it each parameter's current value, as the
+        public constructors do. Message thread. */
+    void startListeningToParameters();
+
+    /** Unregisters the control from every id; once it returns, no other thread is inside parameterChanged
+        (the parameter tree calls its listeners under the lock that removal takes). Message thread. */
+    void stopListeningToParameters();
+
 private:
+    PluginSliderControl (PluginProcessor& processor, const juce::StringArray& parameterIds,
+                         juce::Slider::SliderStyle style, const juce::String& labelText, bool listenNow);
+
     bool hasValueLabelStyle() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginSliderControl)

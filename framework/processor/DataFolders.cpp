@@ -127,6 +127,10 @@ namespace
             {
                 const auto resolved = resolveShortcut (entry.getFile());
 
+                // A shortcut that cannot be resolved stands for itself, which is no file of any kind.
+                if (isShortcutFile (entry.getFile()) && resolved == entry.getFile())
+                    continue;
+
                 if (resolved.hasFileExtension (extension))
                     return true;
 
@@ -162,6 +166,24 @@ namespace
                     return true;
 
         return false;
+    }
+
+    void collectMatchingFiles (const juce::File& folder, const juce::String& wildcard,
+                               std::set<juce::String>& visited, juce::Array<juce::File>& found)
+    {
+        if (! folder.isDirectory() || ! visited.insert (canonicalFolderKey (folder)).second)
+            return;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        {
+            const auto file = entry.getFile();
+
+            if (entry.isDirectory())
+                collectMatchingFiles (file, wildcard, visited, found);
+            else if (file.getFileName().matchesWildcard (wildcard, ! juce::File::areFileNamesCaseSensitive())
+                     && file.existsAsFile())
+                found.add (file);
+        }
     }
 } // namespace
 
@@ -293,6 +315,14 @@ bool folderContainsMatchingFile (const juce::File& folder, int whatToLookFor, bo
 {
     std::set<juce::String> visited;
     return searchFolder (folder, whatToLookFor, searchRecursively, wildcard, visited);
+}
+
+juce::Array<juce::File> findMatchingFilesRecursively (const juce::File& folder, const juce::String& wildcard)
+{
+    std::set<juce::String> visited;
+    juce::Array<juce::File> found;
+    collectMatchingFiles (folder, wildcard, visited, found);
+    return found;
 }
 
 } // namespace vm::pluginCore

@@ -56,4 +56,12 @@ bool folderContainsMatchingFile (const juce::File& folder,
                                  bool searchRecursively,
                                  const juce::String& wildcard);
 
+/** Every existing file whose name matches the wildcard at any depth below a folder (hidden files included), each
+    named by its path below that folder, in the order of a depth-first walk.
+
+    Links to folders are walked under their own names, so every result lies below the folder by its path;
+    each folder is searched at most once, so links that lead back up the tree end the search instead of
+    looping. Windows shell shortcuts (".lnk") are ordinary files here. */
+juce::Array<juce::File> findMatchingFilesRecursively (const juce::File& folder, const juce::String& wildcard);
+
 } // namespace vm::pluginCore

@@ -14,10 +14,16 @@ namespace
     const juce::String makerName { "Velmor" };
     const juce::String productName { "Brolt2" };
 
+    /** How deep a stored value may nest: JUCE saves a value that parses as XML as an element inside the
+        file's "PROPERTIES" and "VALUE" elements, and the file as a whole must stay within the limit. */
+    constexpr int maxValueNestingDepth = SafeXml::maxNestingDepth - 2;
+
     /** The settings file is written by JUCE's properties file: valid UTF-8 without a document type
-        declaration. JUCE reads the file itself, with a parser that resolves external entities (other
-        files, devices) and assumes valid UTF-8; a file that is not of that form was not written here and
-        is discarded before it is read, so the next save replaces it. */
+        declaration, nested no deeper than outside XML may be. JUCE reads the file itself, with a parser
+        that resolves external entities (other files, devices), assumes valid UTF-8 and recurses once per
+        level; a file that is not of that form was not written here and is discarded before it is read,
+        so the next save replaces it. A byte-order mark and white space before the markup are accepted,
+        as JUCE accepts them. */
     void discardForeignSettingsFile (const juce::File& file)
     {
         if (! file.existsAsFile())
@@ -38,7 +44,7 @@ namespace
             return;
         }
 
-        const auto text = juce::String::fromUTF8 (data, size);
+        const auto text = SafeXml::textFromUtf8 (data, (size_t) size); // without its byte-order mark
 
         if (! text.trimStart().startsWithChar ('<') || ! SafeXml::isSafeToParse (text))
             (void) file.deleteFile();
@@ -98,7 +104,7 @@ PluginGlobalSettings::InnerData::InnerData()
         const auto value = propertiesFile.getValue (key);
         const auto validUtf8 = std::strcmp (SafeXml::sanitise (value).toRawUTF8(), value.toRawUTF8()) == 0;
 
-        if (! validUtf8 || ! SafeXml::isSafeToParse (value))
+        if (! validUtf8 || ! SafeXml::isSafeToParse (value, maxValueNestingDepth))
             propertiesFile.removeValue (key);
     }
 

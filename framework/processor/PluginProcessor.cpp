@@ -14,6 +14,20 @@
 namespace vm::pluginCore
 {
 
+namespace
+{
+    /** The first child with exactly this tag. JUCE's own look-ups ignore case (and assert on a match in
+        another case), which would take another product's or a hand-made "params" for ours. */
+    const juce::XmlElement* findChild (const juce::XmlElement& parent, const juce::String& tag)
+    {
+        for (auto* child : parent.getChildIterator())
+            if (child->getTagName() == tag)
+                return child;
+
+        return nullptr;
+    }
+} // namespace
+
 PluginProcessor::PluginProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout,
                                   PresetLocations locations,
                                   TreeInitialiser initData,
@@ -207,7 +221,7 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::createStateXml (bool full)
 
 void PluginProcessor::loadStateFromXml (const juce::XmlElement& xml, bool full)
 {
-    if (! xml.hasTagName (getNameWithoutSeparators()))
+    if (xml.getTagName() != getNameWithoutSeparators())
         return;
 
     if (full)
@@ -216,7 +230,7 @@ void PluginProcessor::loadStateFromXml (const juce::XmlElement& xml, bool full)
         editorHeight = xml.getIntAttribute ("pluginEditorHeight", -1);
     }
 
-    if (auto* paramsXml = xml.getChildByName (parameters.state.getType()))
+    if (auto* paramsXml = findChild (xml, parameters.state.getType().toString()))
     {
         std::vector<std::pair<juce::RangedAudioParameter*, float>> lockedValues;
 
@@ -234,7 +248,7 @@ void PluginProcessor::loadStateFromXml (const juce::XmlElement& xml, bool full)
         }
     }
 
-    if (auto* dataXml = xml.getChildByName ("Data"))
+    if (auto* dataXml = findChild (xml, "Data"))
     {
         auto loaded = juce::ValueTree::fromXml (*dataXml);
         onDataTreeLoaded (loaded);
@@ -243,7 +257,7 @@ void PluginProcessor::loadStateFromXml (const juce::XmlElement& xml, bool full)
 
     if (full)
     {
-        if (auto* settingsXml = xml.getChildByName ("Settings"))
+        if (auto* settingsXml = findChild (xml, "Settings"))
         {
             auto loaded = juce::ValueTree::fromXml (*settingsXml);
             onSettingsTreeLoaded (loaded);
@@ -357,7 +371,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     if (xml != nullptr)
     {
-        auto* lastPreset = xml->getChildByName ("lastPreset");
+        auto* lastPreset = findChild (*xml, "lastPreset");
 
         if (lastPreset != nullptr)
         {
@@ -373,6 +387,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
         lockedParameterIds.clear();
         lockedParameterIds.addTokens (xml->getStringAttribute ("lockedParams"), ";", {});
+        lockedParametersBroadcaster.sendChangeMessage();
     }
 
     resetABStates();

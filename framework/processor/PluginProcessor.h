@@ -48,7 +48,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    /** VST3 hosts list the one program by its name, so it has one. */
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -138,6 +139,10 @@ public:
     PresetsManager presetsManager;
     int editorWidth = -1, editorHeight = -1;
     juce::StringArray lockedParameterIds;
+
+    /** Sends a change message whenever lockedParameterIds may have changed (a host-state restore, a lock
+        control), so that every control showing the list can follow it. */
+    juce::ChangeBroadcaster lockedParametersBroadcaster;
 
 protected:
     std::atomic<bool> stateLoaded { false };

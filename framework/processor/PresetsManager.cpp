@@ -8,6 +8,13 @@
 #include "PluginProcessor.h"
 #include "PresetFileReference.h"
 
+#if JUCE_WINDOWS
+ #include <windows.h>
+#else
+ #include <cerrno>
+ #include <unistd.h>
+#endif
+
 namespace vm::pluginCore
 {
 
@@ -30,6 +37,30 @@ namespace
     };
 
     constexpr int dirtyNotificationIntervalMs = 30;
+
+    /** Gives a file a new name unless a file of that name exists; never replaces one, even one that appears
+        meanwhile. */
+    bool moveFileWithoutReplacing (const juce::File& from, const juce::File& to)
+    {
+       #if JUCE_WINDOWS
+        // Without MOVEFILE_REPLACE_EXISTING the move fails when the target exists.
+        return MoveFileExW (from.getFullPathName().toWideCharPointer(), to.getFullPathName().toWideCharPointer(),
+                            MOVEFILE_WRITE_THROUGH) != 0;
+       #else
+        // A new hard link fails when the name is taken.
+        if (::link (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0)
+        {
+            (void) from.deleteFile();
+            return true;
+        }
+
+        // Volumes without hard links: the check and the move are then two steps.
+        if ((errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == ENOSYS) && ! to.exists())
+            return from.moveFileTo (to);
+
+        return false;
+       #endif
+    }
 }
 
 PresetsManager::PresetsManager (PluginProcessor& p, PresetLocations l)
@@ -173,36 +204,53 @@ bool PresetsManager::loadInitPreset()
 }
 
 //==============================================================================
-bool PresetsManager::writePresetFile (const juce::File& file, juce::String& error)
+namespace
 {
-    if (file == juce::File())
+    /** Why the file cannot be written, or an empty text when it may be. */
+    juce::String findWriteProblem (const juce::File& file)
     {
-        error = TRANS ("No file was given.");
-        return false;
+        if (file == juce::File())
+            return TRANS ("No file was given.");
+
+        if (file.isDirectory())
+            return TRANS ("A folder of that name exists.");
+
+        if (file.existsAsFile() && ! file.hasWriteAccess())
+            return TRANS ("The file is read-only.");
+
+        if (! file.getParentDirectory().isDirectory())
+            return TRANS ("The folder does not exist.");
+
+        return {};
     }
 
-    if (file.isDirectory())
+    /** A hidden file beside the target that does not exist yet, named after it but ending in ".tmp". A
+        Random of its own, since this may run on another thread than the message thread. */
+    juce::File makeTemporaryFileBeside (const juce::File& target)
     {
-        error = TRANS ("A folder of that name exists.");
-        return false;
+        juce::Random random;
+
+        for (;;)
+        {
+            const auto name = "." + target.getFileName() + "." + juce::String::toHexString (random.nextInt()) + ".tmp";
+            const auto temp = target.getSiblingFile (name);
+            if (! temp.exists())
+                return temp;
+        }
     }
+} // namespace
 
-    if (file.existsAsFile() && ! file.hasWriteAccess())
-    {
-        error = TRANS ("The file is read-only.");
+bool PresetsManager::writeXmlFile (const juce::XmlElement& xml, const juce::File& file, bool replaceExisting,
+                                   juce::String& error)
+{
+    error = findWriteProblem (file);
+    if (error.isNotEmpty())
         return false;
-    }
 
-    if (! file.getParentDirectory().isDirectory())
-    {
-        error = TRANS ("The folder does not exist.");
-        return false;
-    }
-
-    auto xml = processor.createStateXml (false);
-
-    // Written beside the target and moved over it, so a failed write never leaves a half-written preset.
-    juce::TemporaryFile temp (file);
+    // Written beside the target and moved over it, so a failed write never leaves a half-written file.
+    // The temporary file is hidden and does not end with the target's extension, so one left behind by an
+    // interrupted save is never taken for a preset.
+    juce::TemporaryFile temp (file, makeTemporaryFileBeside (file));
     {
         juce::FileOutputStream out (temp.getFile());
         if (! out.openedOk())
@@ -213,7 +261,7 @@ bool PresetsManager::writePresetFile (const juce::File& file, juce::String& erro
             return false;
         }
 
-        xml->writeTo (out, {});
+        xml.writeTo (out, {});
         out.flush();
 
         if (out.getStatus().failed())
@@ -221,15 +269,33 @@ bool PresetsManager::writePresetFile (const juce::File& file, juce::String& erro
             error = out.getStatus().getErrorMessage();
             return false;
         }
+
+        // The stream reports a short write (a full disk, a size limit) as success: the size tells.
+        if (temp.getFile().getSize() != out.getPosition())
+        {
+            error = TRANS ("The file could not be written completely.");
+            return false;
+        }
     }
 
-    if (! temp.overwriteTargetFileWithTemporary())
+    if (replaceExisting ? ! temp.overwriteTargetFileWithTemporary() : ! moveFileWithoutReplacing (temp.getFile(), file))
     {
         error = TRANS ("The file could not be replaced.");
         return false;
     }
 
     return true;
+}
+
+bool PresetsManager::writePresetFile (const juce::File& file, juce::String& error)
+{
+    // Checked before the state is taken, so a save that cannot succeed leaves the parameters untouched.
+    error = findWriteProblem (file);
+    if (error.isNotEmpty())
+        return false;
+
+    const auto xml = processor.createStateXml (false);
+    return writeXmlFile (*xml, file, true, error);
 }
 
 bool PresetsManager::savePreset (const juce::File& file, bool reloadWithUndo)
@@ -322,11 +388,12 @@ void PresetsManager::saveChosenFile (juce::File chosen)
     };
 
    #if ! JUCE_WINDOWS && ! JUCE_MAC
-    // This platform's dialogs return the name as typed: add the extension, and since the dialog only
-    // checked the name without it, ask again before replacing an existing file.
-    if (chosen.getFileExtension().isEmpty())
+    // This platform's dialogs return the name as typed: add the extension (a name such as "Lead 2.0" has a
+    // dot but not the extension), and since the dialog only checked the name without it, ask again before
+    // replacing an existing file.
+    if (! chosen.getFileName().endsWithIgnoreCase (locations.fileExtension))
     {
-        chosen = chosen.withFileExtension (locations.fileExtension);
+        chosen = chosen.getSiblingFile (chosen.getFileName() + locations.fileExtension);
 
         if (chosen.exists() && confirmOverwrite)
         {

@@ -108,8 +108,18 @@ public:
     /** The start folder of the next save dialog. */
     juce::File getSaveDialogStartFolder() const;
 
+
     /** Parses preset or pasted text; non-finite numbers are dealt with by the state loader. */
     static std::unique_ptr<juce::XmlElement> parsePresetText (const juce::String& text);
+
+    /** Writes XML as a whole file in the default text format, through a hidden temporary file beside the
+        target that is then moved into place: a failed or interrupted write leaves the target as it was, and a
+        temporary file left behind never reads as a preset. Without replaceExisting an existing file (also one
+        that appears meanwhile) is kept and the write fails. Fails, with a reason in `error`, when no file is
+        given, a folder has its name, it is read-only or its folder is missing. Every preset file the plug-in
+        writes goes through here; any thread. */
+    static bool writeXmlFile (const juce::XmlElement& xml, const juce::File& file, bool replaceExisting,
+                              juce::String& error);
 
     //==============================================================================
     /** Shows a failure to the user (title, message). By default an asynchronous alert window. */

@@ -134,9 +134,174 @@ bool characterReferencesAreWhole (const juce::String& text)
 }
 } // namespace
 
-bool isSafeToParse (const juce::String& text)
+namespace
+{
+using Pointer = juce::String::CharPointerType;
+
+/** A character that JUCE's parser takes as part of a tag or attribute name. */
+bool isNameCharacter (juce::juce_wchar c) noexcept
+{
+    if (c < 128)
+        return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+
+    return c >= 160 && juce::CharacterFunctions::isLetterOrDigit (c);
+}
+
+bool startsWith (Pointer p, const char* prefix) noexcept
+{
+    return p.compareUpTo (juce::CharPointer_ASCII (prefix), (int) std::strlen (prefix)) == 0;
+}
+
+/** Moves past the next occurrence of `end`; false (the text is used up) when there is none. */
+bool skipPast (Pointer& p, const char* end) noexcept
+{
+    const auto index = p.indexOf (juce::CharPointer_ASCII (end));
+    if (index < 0)
+        return false;
+
+    p += index + (int) std::strlen (end);
+    return true;
+}
+
+void skipWhitespace (Pointer& p) noexcept
+{
+    p = p.findEndOfWhitespace();
+}
+
+void skipName (Pointer& p) noexcept
+{
+    while (isNameCharacter (*p))
+        ++p;
+}
+
+/** Reads the attributes and the end of a start tag whose name has been read. False for anything that is
+    not well formed; `selfClosing` tells whether it ended with "/>". */
+bool readRestOfStartTag (Pointer& p, bool& selfClosing) noexcept
+{
+    for (;;)
+    {
+        skipWhitespace (p);
+
+        if (*p == '/' && p[1] == '>')
+        {
+            p += 2;
+            selfClosing = true;
+            return true;
+        }
+
+        if (*p == '>')
+        {
+            ++p;
+            selfClosing = false;
+            return true;
+        }
+
+        if (! isNameCharacter (*p))
+            return false;
+
+        skipName (p);
+        skipWhitespace (p);
+        if (*p != '=')
+            return false;
+
+        ++p;
+        skipWhitespace (p);
+        const auto quote = *p;
+        if (quote != '"' && quote != '\'')
+            return false;
+
+        ++p;
+        while (! p.isEmpty() && *p != quote)
+            ++p;
+
+        if (p.isEmpty())
+            return false;
+
+        ++p;
+    }
+}
+} // namespace
+
+bool isNestedWithin (const juce::String& text, int maxDepth)
+{
+    auto p = text.getCharPointer();
+    skipWhitespace (p);
+
+    if (startsWith (p, "<?xml") && ! skipPast (p, "?>"))
+        return true; // no document: JUCE reads nothing
+
+    int depth = 0;
+    bool insideDocument = false;
+
+    while (! p.isEmpty())
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+
+        // Where one of these is left open, JUCE's parser stops there and reads nothing more.
+        if (startsWith (p, "<!--"))
+        {
+            if (! skipPast (p, "-->"))
+                return true;
+            continue;
+        }
+
+        if (startsWith (p, "<![CDATA["))
+        {
+            if (! skipPast (p, "]]>"))
+                return true;
+            continue;
+        }
+
+        if (startsWith (p, "<?"))
+        {
+            if (! skipPast (p, "?>"))
+                return true;
+            continue;
+        }
+
+        if (p[1] == '/')
+        {
+            // JUCE closes the innermost open element whatever the name.
+            if (! skipPast (p, ">"))
+                return true;
+
+            depth = juce::jmax (0, depth - 1);
+            if (insideDocument && depth == 0)
+                return true;
+            continue;
+        }
+
+        ++p;
+        if (! isNameCharacter (*p))
+            return false;
+
+        skipName (p);
+
+        if (++depth > maxDepth)
+            return false;
+
+        insideDocument = true;
+        bool selfClosing = false;
+        if (! readRestOfStartTag (p, selfClosing))
+            return false;
+
+        if (selfClosing && --depth == 0)
+            return true;
+    }
+
+    return true;
+}
+
+bool isSafeToParse (const juce::String& text, int maxDepth)
 {
     if (! characterReferencesAreWhole (text))
+        return false;
+
+    if (! isNestedWithin (text, maxDepth))
         return false;
 
     auto rest = text.trimStart();

@@ -39,10 +39,12 @@ juce::Rectangle<int> designToLocalBounds (const juce::Component& component, juce
     const auto w = (float) editor->getWidth();
     const auto h = (float) editor->getHeight();
 
-    juce::Rectangle<float> area ((float) designArea.getX() / DesignCanvas::width * w,
-                                 (float) designArea.getY() / DesignCanvas::height * h,
-                                 (float) designArea.getWidth() / DesignCanvas::width * w,
-                                 (float) designArea.getHeight() / DesignCanvas::height * h);
+    // Multiplied before dividing: at the canvas's own size every rectangle then comes out exact, where
+    // x / 3114 * 3114 in single precision can fall just below x and be rounded down a whole pixel.
+    juce::Rectangle<float> area ((float) designArea.getX() * w / DesignCanvas::width,
+                                 (float) designArea.getY() * h / DesignCanvas::height,
+                                 (float) designArea.getWidth() * w / DesignCanvas::width,
+                                 (float) designArea.getHeight() * h / DesignCanvas::height);
 
     if (parent != editor)
         area = parent->getLocalArea (editor, area);

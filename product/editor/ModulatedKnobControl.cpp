@@ -12,6 +12,28 @@ namespace
     const juce::Colour panelBackground { 0xff171616 };
 
     juce::Colour themed (juce::Colour c) { return c.withMultipliedSaturation (1.0f); }
+
+    /** The bounds of the arc of a circle between two angles (clockwise from twelve o'clock, from <= to). */
+    juce::Rectangle<float> getArcBounds (juce::Point<float> centre, float radius, float from, float to)
+    {
+        const auto first = centre.getPointOnCircumference (radius, from);
+        const auto last = centre.getPointOnCircumference (radius, to);
+        auto left = juce::jmin (first.x, last.x), right = juce::jmax (first.x, last.x);
+        auto top = juce::jmin (first.y, last.y), bottom = juce::jmax (first.y, last.y);
+
+        // The arc reaches further out wherever it passes a quarter turn.
+        constexpr auto quarter = juce::MathConstants<float>::halfPi;
+        for (auto k = std::ceil (from / quarter); k * quarter <= to; k += 1.0f)
+        {
+            const auto extreme = centre.getPointOnCircumference (radius, k * quarter);
+            left = juce::jmin (left, extreme.x);
+            right = juce::jmax (right, extreme.x);
+            top = juce::jmin (top, extreme.y);
+            bottom = juce::jmax (bottom, extreme.y);
+        }
+
+        return { left, top, right - left, bottom - top };
+    }
 }
 
 //==============================================================================
@@ -140,10 +162,20 @@ void ModulatedKnobControl::updateModulationDisplay()
     const float values[2] { lfo.getCurrentValue (0), lfo.getCurrentValue (1) };
     modWaveform = lfo.getWaveform();
     smoothModTrail.store (lfo.getFrequency() > 0.0f && modWaveform != 1 && modWaveform != 5);
+    lastModulationRepaintAreas = {};
 
     if (vm::compat::approximatelyEqual (values[0], currentModValues[0])
         && vm::compat::approximatelyEqual (values[1], currentModValues[1]))
         return;
+
+    float from[2], to[2];
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        // What the last frame drew (its trail from the previous to the current value) and what this one draws.
+        from[ch] = juce::jmin (previousModValues[ch], currentModValues[ch], values[ch]);
+        to[ch] = juce::jmax (previousModValues[ch], currentModValues[ch], values[ch]);
+    }
 
     if (snapFrames.load() <= 0)
     {
@@ -163,7 +195,49 @@ void ModulatedKnobControl::updateModulationDisplay()
     for (int ch = 0; ch < 2; ++ch)
         currentModValues[ch] = values[ch];
 
-    repaint();
+    // One area per channel: the two marks may stand far apart, and painting the box around both costs
+    // far more than painting each.
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto& area = lastModulationRepaintAreas[(size_t) ch];
+        area = getModulationMarkArea (ch, from[ch], to[ch]);
+
+        if (! area.isEmpty())
+            slider->repaint (area);
+    }
+}
+
+juce::Rectangle<int> ModulatedKnobControl::getModulationMarkArea (int channel, float from, float to) const
+{
+    const auto mod = (float) (double) slider->getProperties().getWithDefault ("mod", 0.0);
+    const auto bounds = slider->getLookAndFeel().getSliderLayout (*slider).sliderBounds.toFloat();
+    const auto size = juce::jmin (bounds.getWidth(), bounds.getHeight());
+
+    if (! (mod > 0.0f) || size <= 0.0f)
+        return {};
+
+    // The look-and-feel's ring (outer radius 0.45 s, width 0.038 s, s at most the smaller side) and its dots
+    // (radius max (1.5, width / 2)), which orbit 1.5 radii outside the ring for the left channel and inside
+    // it for the right; the modulated span ends at the value angle and covers the share "mod" of the arc.
+    const auto rotary = slider->getRotaryParameters();
+    const auto start = rotary.startAngleRadians;
+    const auto position = (float) slider->valueToProportionOfLength (slider->getValue());
+    const auto valueAngle = start + position * (rotary.endAngleRadians - start);
+    const auto span = (valueAngle - start) * mod;
+
+    const auto outer = 0.45f * size;
+    const auto ringWidth = 0.038f * size;
+    const auto dotRadius = juce::jmax (1.5f, ringWidth * 0.5f);
+    const auto orbit = channel == 0 ? outer + 1.5f * dotRadius : outer - ringWidth - 1.5f * dotRadius;
+    const auto margin = dotRadius + 2.0f; // anti-aliasing and the knob's one pixel of hover growth
+
+    const auto low = juce::jlimit (0.0f, 1.0f, juce::jmin (from, to));
+    const auto high = juce::jlimit (0.0f, 1.0f, juce::jmax (from, to));
+
+    return getArcBounds (bounds.getCentre(), orbit, valueAngle - span * high, valueAngle - span * low)
+               .expanded (margin)
+               .getSmallestIntegerContainer()
+               .getIntersection (slider->getLocalBounds());
 }
 
 } // namespace vm::Brolt2

@@ -2,6 +2,7 @@
 
 #include "framework/controls/PluginSliderControl.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -22,8 +23,10 @@ void setUpKnobSlider (vm::pluginCore::ParameterSlider& slider);
     the product look-and-feel draws as marks and a trail along the arc).
 
     The LFO values are read once per display frame while the knob is on screen; a frame whose values did not
-    move repaints nothing. After a source switch, or a host jump while the selected LFO is synced, the next
-    changed frame is shown without a trail. Message thread only; the LFOs publish their values as atomics. */
+    move repaints nothing, and a frame that moved them repaints only the stretch of the arc that the marks and
+    their trails cover, before and after. After a source switch, or a host jump while the selected LFO is
+    synced, the next changed frame is shown without a trail. Message thread only; the LFOs publish their
+    values as atomics. */
 class ModulatedKnobControl : public vm::pluginCore::PluginSliderControl
 {
 public:
@@ -41,6 +44,10 @@ public:
         that tests can drive frames without a display. */
     void updateModulationDisplay();
 
+    /** The areas the last display frame asked to repaint for the left and the right channel's marks, in
+        the slider's coordinates (empty where it asked for none); lets tests check what a frame redraws. */
+    std::array<juce::Rectangle<int>, 2> lastModulationRepaintAreas;
+
     //==============================================================================
     // Read by the look-and-feel while it paints the slider (message thread).
     float currentModValues[2] { 0.0f, 0.0f };
@@ -53,6 +60,10 @@ public:
 private:
     void updateSourceColour (float sourceValue);
     void updateModulationAmount();
+
+    /** The part of the slider (in its own coordinates) that holds a channel's modulation marks for every
+        value from `from` to `to`, trails included; empty while no modulation is shown ("mod" 0). */
+    juce::Rectangle<int> getModulationMarkArea (int channel, float from, float to) const;
 
     PluginAudioProcessor& productProcessor;
     const StereoComplexLFO& lfoA;

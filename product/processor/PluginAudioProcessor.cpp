@@ -17,6 +17,8 @@ namespace
 {
     const juce::String releaseNotesUrl { "https://velmor.example/releaseNotes/brolt2" };
     const juce::String productPageUrl { "https://velmor.example/product/brolt" };
+    const juce::String makerPageUrl { "https://velmor.example/" };
+    const juce::String makerName { JucePlugin_Manufacturer };
 }
 
 PluginAudioProcessor::PluginAudioProcessor()
@@ -145,6 +147,14 @@ bool PluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 juce::String PluginAudioProcessor::getReleaseNotesUrl() const { return releaseNotesUrl; }
 juce::String PluginAudioProcessor::getProductPageUrl() const  { return productPageUrl; }
 
+juce::URL PluginAudioProcessor::getMakerPageUrl() const { return juce::URL (makerPageUrl); }
+
+juce::String PluginAudioProcessor::getMakerNotice (int year) const
+{
+    return juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + juce::String (year) + " " + makerName
+         + ". All rights reserved.";
+}
+
 juce::URL PluginAudioProcessor::getManualUrl() const
 {
     return juce::URL (getReleaseNotesUrl() + "/manual.html?s=brolt2&v=" + getVersionString (true));
@@ -164,6 +174,19 @@ void PluginAudioProcessor::onSettingsTreeLoaded (juce::ValueTree settings)
 bool PluginAudioProcessor::getShowTooltips() const
 {
     return (bool) globalSettings.getTree().getProperty ("showTooltips", true);
+}
+
+void PluginAudioProcessor::setDryWetLocked (bool locked)
+{
+    for (const auto* id : { "wet", "dry", "wetEnabled", "dryEnabled" })
+    {
+        if (locked)
+            lockedParameterIds.addIfNotAlreadyThere (id);
+        else
+            lockedParameterIds.removeString (id);
+    }
+
+    lockedParametersBroadcaster.sendChangeMessage();
 }
 
 vm::pluginCore::PluginEditor* PluginAudioProcessor::createPluginEditor()

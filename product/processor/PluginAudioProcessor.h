@@ -37,6 +37,10 @@ public:
     juce::String getReleaseNotesUrl() const override;
     juce::String getProductPageUrl() const override;
     juce::URL getManualUrl() const override;
+    /** The maker's home page, opened from the About panel. */
+    juce::URL getMakerPageUrl() const;
+    /** The maker's notice on the About panel: the year given and the maker's name. */
+    juce::String getMakerNotice (int year) const;
     void prepareAudio (double sampleRate, int samplesPerBlock) override;
     int getMaxLatencySamples (const juce::dsp::ProcessSpec&) const override { return 2048; }
     void processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -47,6 +51,10 @@ public:
 
     /** Whether tooltips show: the global setting "showTooltips", true when absent. */
     bool getShowTooltips() const;
+
+    /** Adds "wet", "dry", "wetEnabled" and "dryEnabled" to the locked list (each once) or removes them, so
+        that preset and state loads keep or change the dry/wet settings. Message thread. */
+    void setDryWetLocked (bool locked);
 
     //==============================================================================
     juce::AudioParameterFloat* getFloatParameter (const juce::String& id) const;

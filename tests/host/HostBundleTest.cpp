@@ -1,9 +1,14 @@
 #include "support/HostedPlugin.h"
 
-#include "product/processor/PluginAudioProcessor.h"
-
 #include <gtest/gtest.h>
 
+// The VST3 interfaces, to ask the plug-in what JUCE's host does not pass on (its program names).
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow")
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -50,6 +55,41 @@ juce::AudioBuffer<float> processInBlocks (juce::AudioPluginInstance& instance, c
     return out;
 }
 
+/** The names of the programs that the plug-in's component lists, asked for as a VST3 host asks. */
+juce::StringArray programNames (juce::AudioPluginInstance& instance)
+{
+    struct ComponentFinder : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } finder;
+    instance.getExtensions (finder);
+
+    juce::StringArray names;
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    if (finder.component == nullptr
+        || finder.component->queryInterface (Steinberg::Vst::IUnitInfo::iid, reinterpret_cast<void**> (&units)) != Steinberg::kResultOk
+        || units == nullptr)
+        return names;
+
+    for (Steinberg::int32 list = 0; list < units->getProgramListCount(); ++list)
+    {
+        Steinberg::Vst::ProgramListInfo info {};
+        if (units->getProgramListInfo (list, info) != Steinberg::kResultOk)
+            continue;
+
+        for (Steinberg::int32 program = 0; program < info.programCount; ++program)
+        {
+            Steinberg::Vst::String128 name {};
+            if (units->getProgramName (info.id, program, name) == Steinberg::kResultOk)
+                names.add (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))));
+        }
+    }
+
+    units->release();
+    return names;
+}
+
 TEST (HostBundle, LoadsAsAnEffectWithItsIdentity)
 {
     juce::PluginDescription description;
@@ -64,6 +104,24 @@ TEST (HostBundle, LoadsAsAnEffectWithItsIdentity)
     EXPECT_EQ (instance->getName(), "Brolt2");
     EXPECT_TRUE (instance->acceptsMidi());
     EXPECT_FALSE (instance->producesMidi());
+
+    // Hosts list programs by name: the one program has one.
+    const auto programs = programNames (*instance);
+    ASSERT_EQ (programs.size(), 1);
+    EXPECT_TRUE (programs[0].trim().isNotEmpty());
+}
+
+TEST (HostBundle, ListsOnlyItsOwnParametersAndTheBypass)
+{
+    auto instance = loadPlugin();
+    ASSERT_NE (instance, nullptr);
+
+    // The plug-in reads no MIDI controllers, so the host sees no stand-in parameters for them.
+    const auto& all = instance->getParameters();
+    EXPECT_EQ (all.size(), 45);
+    EXPECT_EQ (std::count_if (all.begin(), all.end(), [] (auto* p) { return p->getName (64).startsWith ("MIDI CC"); }), 0);
+    EXPECT_NE (instance->getBypassParameter(), nullptr);
+    EXPECT_TRUE (instance->acceptsMidi());
 }
 
 TEST (HostBundle, ExposesTheParametersInOrderWithTheirDefaultTexts)
@@ -72,21 +130,32 @@ TEST (HostBundle, ExposesTheParametersInOrderWithTheirDefaultTexts)
     ASSERT_NE (instance, nullptr);
 
     const auto params = ownParameters (*instance);
-    vm::Brolt2::PluginAudioProcessor reference;
-    const auto& referenceParams = reference.getParameters();
     ASSERT_EQ (params.size(), 44);
     EXPECT_NE (instance->getBypassParameter(), nullptr);
 
-    const char* defaultTexts[] = { "-6.0", "-6.0", "On", "On", "Unlinked", "0", "0", "0", "0", "Per-Channel", "0", "0",
-                                   "0", "0", "0", "Shared", "On", "Lowpass", "Output", "8.00k", "15", "0", "0",
-                                   "100", "Free", "0", "1/4", "sine", "0", "100", "Free", "0", "1/4", "sine", "0",
-                                   "LFO A", "LFO A", "LFO A", "LFO A", "LFO A", "Off", "0", "On", "off" };
+    // VST3 hosts see hashed ids, so the order is checked by name.
+    const std::pair<const char*, const char*> expected[] = {
+        { "Dry", "-6.0" }, { "Wet", "-6.0" }, { "Dry On/Off", "On" }, { "Wet On/Off", "On" },
+        { "Dry Wet Link", "Unlinked" }, { "Drive", "0" }, { "Drive Character", "0" }, { "Drive Mod Depth", "0" },
+        { "Crush Dither", "0" }, { "Crush Dither Dual Mode", "Per-Channel" }, { "Crush", "0" },
+        { "Crush Mod Depth", "0" }, { "Downsamp", "0" }, { "Downsamp Mod Depth", "0" }, { "Downsamp Jitter", "0" },
+        { "Jitter Dual Mode", "Shared" }, { "Filter On/Off", "On" }, { "Filter Type", "Lowpass" },
+        { "Filter Position", "Output" }, { "Filter Freq", "8.00k" }, { "Filter Res", "15" },
+        { "Filter Freq Mod Depth", "0" }, { "Filter Res Mod Depth", "0" },
+        { "LFO A Depth", "100" }, { "LFO A Sync Or Free", "Free" }, { "LFO A Free Rate", "0" },
+        { "LFO A Synced Period", "1/4" }, { "LFO A Waveform", "sine" }, { "LFO A L/R Phase Offset", "0" },
+        { "LFO B Depth", "100" }, { "LFO B Sync Or Free", "Free" }, { "LFO B Free Rate", "0" },
+        { "LFO B Synced Period", "1/4" }, { "LFO B Waveform", "sine" }, { "LFO B L/R Phase Offset", "0" },
+        { "Drive Mod Source", "LFO A" }, { "Crush Mod Source", "LFO A" }, { "Downsamp Mod Source", "LFO A" },
+        { "Filter Freq Mod Source", "LFO A" }, { "Filter Res Mod Source", "LFO A" },
+        { "Comp On/Off", "Off" }, { "Comp Amount", "0" }, { "Comp Phat", "On" }, { "Oversampling", "off" },
+    };
+    static_assert (std::size (expected) == 44);
 
     for (int i = 0; i < 44; ++i)
     {
-        // VST3 hosts see hashed ids, so the order is checked by name.
-        EXPECT_EQ (params[i]->getName (128), referenceParams[i]->getName (128)) << "index " << i;
-        EXPECT_EQ (params[i]->getCurrentValueAsText(), defaultTexts[i]) << referenceParams[i]->getName (128);
+        EXPECT_EQ (params[i]->getName (128), expected[i].first) << "index " << i;
+        EXPECT_EQ (params[i]->getCurrentValueAsText(), expected[i].second) << expected[i].first;
     }
 }
 
@@ -210,6 +279,56 @@ TEST (HostBundle, StateMovesBetweenInstancesAndBadStateChangesNothing)
     target->setStateInformation (state.getData(), 0);
     pumpMessages();
     EXPECT_EQ (paramsOf (*target), expected);
+}
+
+TEST (HostBundle, AProjectStateNestedTooDeeplyIsRefusedAndTheHostGoesOn)
+{
+    auto instance = loadPrepared (48000.0, 512);
+    ASSERT_NE (instance, nullptr);
+    setByText (*instance, "Drive", "40");
+    pumpMessages();
+
+    juce::MemoryBlock saved;
+    instance->getStateInformation (saved);
+    auto hostXml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    auto plugin = pluginStateXml (saved);
+    ASSERT_NE (hostXml, nullptr);
+    ASSERT_NE (plugin, nullptr);
+
+    // The project's state for the plug-in, made by hand: its own text with drive at 90 and a "Data" tree
+    // of 60,000 nested elements, framed as the plug-in frames its state.
+    const auto levels = 60000;
+    const auto text = plugin->toString (juce::XmlElement::TextFormat().singleLine())
+                          .replace ("id=\"drive\" value=\"40.0\"", "id=\"drive\" value=\"90.0\"")
+                          .replace ("</Brolt2>", "<Data>" + juce::String::repeatedString ("<e>", levels)
+                                                     + juce::String::repeatedString ("</e>", levels) + "</Data></Brolt2>");
+    ASSERT_TRUE (text.contains ("value=\"90.0\""));
+    juce::MemoryOutputStream framed;
+    framed.writeInt (0x21324356);
+    framed.writeInt ((int) text.getNumBytesAsUTF8());
+    framed << text;
+    framed.writeByte (0);
+
+    hostXml->getChildByName ("IComponent")->deleteAllTextElements();
+    hostXml->getChildByName ("IComponent")->addTextElement (framed.getMemoryBlock().toBase64Encoding());
+    juce::MemoryBlock project;
+    juce::AudioProcessor::copyXmlToBinary (*hostXml, project);
+
+    instance->setStateInformation (project.getData(), (int) project.getSize());
+    pumpMessages();
+
+    for (auto* p : ownParameters (*instance))
+        if (p->getName (64) == "Drive")
+        {
+            EXPECT_EQ (p->getCurrentValueAsText(), "40");
+        }
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    instance->processBlock (buffer, midi);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_TRUE (std::isfinite (buffer.getMagnitude (ch, 0, 512)));
 }
 
 } // namespace

@@ -56,12 +56,12 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate 
     return format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
 }
 
-/** The plug-in's own parameters, without the wrapper's hidden MIDI-controller parameters and its bypass. */
+/** The plug-in's own parameters, without the wrapper's bypass. */
 inline juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance)
 {
     juce::Array<juce::AudioProcessorParameter*> result;
     for (auto* p : instance.getParameters())
-        if (! p->getName (64).startsWith ("MIDI CC ") && p != instance.getBypassParameter())
+        if (p != instance.getBypassParameter())
             result.add (p);
     return result;
 }

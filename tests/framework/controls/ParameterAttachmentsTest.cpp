@@ -4,6 +4,7 @@
 #include "framework/controls/TwoValueSliderAttachment.h"
 #include "product/processor/PluginAudioProcessor.h"
 #include "support/HostEventRecorder.h"
+#include "tests/framework/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,7 @@ TEST_F (AttachmentFixture, TwoValueSliderIgnoresChangesWhileTheRightButtonIsHeld
 //==============================================================================
 TEST (ComponentVisibilityObserver, ReportsTheComponentAndItsWindowTogether)
 {
+    SKIP_WITHOUT_DISPLAY();
     juce::Component window, child;
     window.setBounds (0, 0, 100, 100);
     child.setBounds (10, 10, 20, 20);
@@ -313,6 +315,7 @@ bool markWindowMinimised (juce::ComponentPeer& peer)
 
 TEST (ComponentVisibilityObserver, MinimisedWindowReadsAsHiddenWhileTheComponentIsVisible)
 {
+    SKIP_WITHOUT_DISPLAY();
     juce::Component window, child;
     window.setBounds (0, 0, 100, 100);
     window.addAndMakeVisible (child);
@@ -335,6 +338,7 @@ TEST (ComponentVisibilityObserver, MinimisedWindowReadsAsHiddenWhileTheComponent
 
 TEST (ComponentVisibilityObserver, ADeletedComponentReadsAsHidden)
 {
+    SKIP_WITHOUT_DISPLAY();
     auto window = std::make_unique<juce::Component>();
     window->setBounds (0, 0, 50, 50);
     window->addToDesktop (juce::ComponentPeer::windowIsTemporary);

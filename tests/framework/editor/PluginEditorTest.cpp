@@ -392,16 +392,30 @@ TEST_F (UpdateDecision, DailyCheckAtOpeningShowsTheLogOfAFreshRelease)
 
 TEST_F (UpdateDecision, CheckNotDueOrSwitchedOffSendsNothing)
 {
+    // A check that went ahead would have its thread running as the editor opens (it pauses about a
+    // quarter of a second before its request), and the request would reach the server soon after: the
+    // editor is kept open while that could happen.
+    const auto expectNothingSent = [this] (const char* situation)
+    {
+        auto editor = open (0);
+        EXPECT_FALSE (editor->updateChecker->isThreadRunning()) << situation;
+        EXPECT_FALSE (vm::test::pumpMessagesUntil ([this] { return ! server->getRequests().empty(); }, 600)) << situation;
+    };
+
     settings.tree().setProperty ("checkForUpdates", "1", nullptr);
     settings.tree().setProperty ("lastVersionCheck", juce::String (now - day + 60000), nullptr);
-    auto editor = open (0);
-    editor.reset();
+    expectNothingSent ("not due");
 
     settings.tree().setProperty ("checkForUpdates", "0", nullptr);
     settings.tree().setProperty ("lastVersionCheck", "", nullptr);
-    editor = open (0);
-    vm::test::pumpMessages (200);
-    EXPECT_TRUE (server->getRequests().empty());
+    expectNothingSent ("switched off");
+
+    // The same watch sees a check that is due.
+    settings.tree().setProperty ("checkForUpdates", "1", nullptr);
+    versionReply = "winVersion:1.0.0;winReleaseDate:0";
+    auto editor = open (0);
+    EXPECT_TRUE (editor->updateChecker->isThreadRunning() || ! server->getRequests().empty());
+    EXPECT_TRUE (vm::test::pumpMessagesUntil ([this] { return ! server->getRequests().empty(); }, 5000));
 }
 
 TEST_F (UpdateDecision, EmptyChangeLogShowsNothingAndFarFutureDatesDoNotOverflow)

@@ -173,6 +173,8 @@ TEST_F (FolderSearch, ShortcutsToMissingTargetsAreNotSearched)
     const auto top = makeFolder ("top");
     makeLink ("top/dangling", root.getChildFile ("gone"));
     makeLink ("top/dangling.vmpreset.lnk", root.getChildFile ("gone.vmpreset"));
+    // A broken link named like a preset is no preset: it cannot be resolved, so it matches no extension.
+    makeLink ("top/broken.vmpreset", root.getChildFile ("gone.vmpreset"));
 
     EXPECT_FALSE (containsPreset (top, true));
     EXPECT_FALSE (folderContainsMatchingFile (top, juce::File::findDirectories, false, "*"));

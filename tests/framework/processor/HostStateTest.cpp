@@ -4,6 +4,7 @@
 #include "StateTestProcessor.h"
 
 #include "framework/processor/PresetFileReference.h"
+#include "framework/processor/SafeXml.h"
 #include "product/processor/PluginAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -366,6 +367,13 @@ TEST_F (HostStateTest, AnotherRootTagAppliesNothingAndRaisesNoLoadedFlag)
 }
 
 //==============================================================================
+/** The state text with a "Data" child holding elements nested `levels` deep. */
+juce::String withDeepData (const juce::String& stateText, int levels)
+{
+    return stateText.replace ("</Brolt2>", "<Data>" + juce::String::repeatedString ("<e>", levels)
+                                               + juce::String::repeatedString ("</e>", levels) + "</Data></Brolt2>");
+}
+
 struct BadHostData
 {
     const char* name;
@@ -428,6 +436,11 @@ INSTANTIATE_TEST_SUITE_P (
                       } },
         BadHostData { "Empty", [] (const juce::String&) { return juce::MemoryBlock(); } },
         BadHostData { "NotXml", [] (const juce::String&) { return HostStateTest::frame ("this is not <xml"); } },
+        // A "Data" tree one level deeper than outside XML may nest, and one deep enough to end the host.
+        BadHostData { "NestedTooDeep", [] (const juce::String& text)
+                      { return HostStateTest::frame (withDeepData (text, vm::pluginCore::SafeXml::maxNestingDepth - 1)); } },
+        BadHostData { "NestedSixtyThousandDeep", [] (const juce::String& text)
+                      { return HostStateTest::frame (withDeepData (text, 60000)); } },
         BadHostData { "LengthBeyondTheData", [] (const juce::String& text)
                       {
                           auto block = HostStateTest::frame (text.substring (0, 40));
@@ -436,6 +449,46 @@ INSTANTIATE_TEST_SUITE_P (
                           return block;
                       } }),
     [] (const ::testing::TestParamInfo<BadHostData>& info) { return std::string (info.param.name); });
+
+TEST_F (HostStateTest, RootAndPartTagsMatchOnlyInTheirOwnCase)
+{
+    const auto preset = userPreset ("tagged.vmpreset");
+    StateTestProcessor source (folders.locations());
+    source.set ("drive", 70.0f);
+    source.settingsTree.getChildWithName ("UIVIEW").setProperty ("SELECTED_LFO_TAB", 1, nullptr);
+    source.dataTree.setProperty ("x", 1, nullptr);
+    source.presetsManager.setCurrentPresetFile (preset);
+
+    // Each case renames one tag of an otherwise whole state (the root when the part is empty).
+    const std::pair<const char*, const char*> renamed[] = { { "", "BROLT2" }, { "", "brolt2" }, { "PARAMS", "params" },
+                                                            { "Settings", "SETTINGS" }, { "Data", "data" },
+                                                            { "lastPreset", "LastPreset" } };
+
+    for (const auto& [part, tag] : renamed)
+    {
+        auto xml = source.createStateXml (true);
+        auto* element = juce::String (part).isEmpty() ? xml.get() : xml->getChildByName (part);
+        ASSERT_NE (element, nullptr) << part;
+        element->setTagName (tag);
+        const auto block = frame (xml->toString (juce::XmlElement::TextFormat().singleLine()));
+
+        StateTestProcessor target (folders.locations());
+        target.setStateInformation (block.getData(), (int) block.getSize());
+
+        const auto rootOk = juce::String (part).isNotEmpty();
+        EXPECT_FLOAT_EQ (target.valueOf ("drive"), rootOk && juce::String (part) != "PARAMS" ? 70.0f : 0.0f) << tag;
+        EXPECT_EQ ((int) target.settingsTree.getChildWithName ("UIVIEW").getProperty ("SELECTED_LFO_TAB"),
+                   rootOk && juce::String (part) != "Settings" ? 1 : 0) << tag;
+        EXPECT_EQ (target.dataTree.hasProperty ("x"), rootOk && juce::String (part) != "Data") << tag;
+        EXPECT_EQ (target.presetsManager.getCurrentPresetFile(), juce::String (part) != "lastPreset" ? preset : juce::File())
+            << tag;
+
+        // Presets and the clipboard hold the plain form, read by the same rules.
+        StateTestProcessor plain (folders.locations());
+        plain.loadStateFromXml (*xml, false);
+        EXPECT_FLOAT_EQ (plain.valueOf ("drive"), rootOk && juce::String (part) != "PARAMS" ? 70.0f : 0.0f) << tag;
+    }
+}
 
 TEST_F (HostStateTest, ForeignRootStillSuppliesPresetFlagAndLockedList)
 {

@@ -1,8 +1,10 @@
 #include "framework/processor/PluginGlobalSettings.h"
+#include "framework/processor/SafeXml.h"
 #include "product/processor/PluginAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 
 namespace
@@ -267,4 +269,73 @@ TEST_F (GlobalSettingsTest, AFileInJucesBinaryFormIsReplaced)
     ASSERT_NE (stored, nullptr);
     EXPECT_EQ (stored->getStringAttribute ("selectedTheme"), "Kept");
 }
+
+TEST_F (GlobalSettingsTest, AByteOrderMarkAndSpaceBeforeTheMarkupAreRead)
+{
+    {
+        juce::PropertiesFile file (settingsFile(), PluginGlobalSettings::getSettingsFileOptions());
+        file.setValue ("settings", "<settings selectedTheme=\"Mine\" defaultWidth=\"1234\"/>");
+        ASSERT_TRUE (file.save());
+    }
+
+    for (const char* prefix : { "\xEF\xBB\xBF", "\xEF\xBB\xBF\r\n  \t", "\n\n " })
+    {
+        juce::MemoryBlock bytes (prefix, std::strlen (prefix));
+        const auto body = settingsFile().loadFileAsString().trimStart();
+        bytes.append (body.toRawUTF8(), body.getNumBytesAsUTF8());
+        ASSERT_TRUE (settingsFile().replaceWithData (bytes.getData(), bytes.getSize()));
+
+        {
+            PluginGlobalSettings settings;
+            EXPECT_EQ (settings.getTree().getProperty ("selectedTheme").toString(), "Mine") << prefix;
+            EXPECT_EQ (settings.getTree().getProperty ("defaultWidth").toString(), "1234") << prefix;
+        }
+
+        EXPECT_TRUE (settingsFile().existsAsFile()) << prefix;
+    }
+}
+
+TEST_F (GlobalSettingsTest, DeeplyNestedXmlNeverReachesTheParser)
+{
+    const auto nested = [] (int levels)
+    { return juce::String::repeatedString ("<e>", levels) + juce::String::repeatedString ("</e>", levels); };
+
+    // A value that would nest too deeply once saved (inside "PROPERTIES" and "VALUE"), stored escaped in
+    // an attribute: JUCE parses every value when it saves, so it is dropped, and the rest is kept.
+    {
+        juce::PropertiesFile file (settingsFile(), PluginGlobalSettings::getSettingsFileOptions());
+        file.setValue ("other", "plain text");
+        file.setValue ("settings", "<settings selectedTheme=\"Mine\"/>");
+        ASSERT_TRUE (file.save());
+    }
+    const auto escaped = nested (vm::pluginCore::SafeXml::maxNestingDepth - 1).replace ("<", "&lt;").replace (">", "&gt;");
+    ASSERT_TRUE (settingsFile().replaceWithText (settingsFile().loadFileAsString().replace ("plain text", escaped)));
+
+    {
+        PluginGlobalSettings settings;
+        EXPECT_EQ (settings.getTree().getProperty ("selectedTheme").toString(), "Mine");
+        settings.getTree().setProperty ("showTooltips", false, nullptr);
+    }
+
+    {
+        juce::PropertiesFile file (settingsFile(), PluginGlobalSettings::getSettingsFileOptions());
+        EXPECT_FALSE (file.containsKey ("other"));
+        EXPECT_EQ (storedTree()->getStringAttribute ("selectedTheme"), "Mine");
+    }
+
+    // A file that itself nests deep enough to exhaust the stack of JUCE's parser is replaced unread.
+    ASSERT_TRUE (settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>"
+                                                 "<VALUE name=\"settings\"><settings selectedTheme=\"Deep\">"
+                                                 + nested (60000) + "</settings></VALUE></PROPERTIES>\n"));
+    {
+        PluginGlobalSettings settings;
+        EXPECT_FALSE (settings.getTree().hasProperty ("selectedTheme"));
+        settings.getTree().setProperty ("defaultWidth", 1100, nullptr);
+    }
+
+    auto stored = storedTree();
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getStringAttribute ("defaultWidth"), "1100");
+}
+
 } // namespace

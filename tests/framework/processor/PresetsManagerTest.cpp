@@ -4,10 +4,16 @@
 #include "StateTestProcessor.h"
 
 #include "framework/processor/PresetFileReference.h"
+#include "framework/processor/SafeXml.h"
+
+#include "tests/support/ScopedFileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -111,7 +117,13 @@ TEST_F (PresetsManagerTest, UnreadableFilesChangeNothingButStillMakeAnUndoStep)
     garbage.replaceWithText ("<Brolt2><PARAMS><PARAM id=\"drive\" value=\"90\"");
     const auto missing = folders.user().getChildFile ("missing.vmpreset");
 
-    for (const auto& file : { garbage, missing, folders.user() })
+    // A whole preset that nests one level deeper than outside XML may (its root and the levels inside).
+    const auto levels = vm::pluginCore::SafeXml::maxNestingDepth;
+    const auto deep = writePreset (folders.user().getChildFile ("deep.vmpreset"), 90.0f);
+    deep.replaceWithText (deep.loadFileAsString().replace ("</Brolt2>", juce::String::repeatedString ("<e>", levels)
+                                                               + juce::String::repeatedString ("</e>", levels) + "</Brolt2>"));
+
+    for (const auto& file : { garbage, missing, deep, folders.user() })
     {
         EXPECT_FALSE (manager.loadPresetFile (file, nullptr));
         EXPECT_EQ (manager.getCurrentPresetFile(), juce::File());
@@ -218,7 +230,7 @@ TEST_P (FailedSaveTest, LeavesTheCurrentPresetFlagAndFilesAsTheyWere)
     EXPECT_TRUE (listener.dirtyChanges.isEmpty());
     if (target.existsAsFile())
         EXPECT_EQ (target.loadFileAsString(), contentBefore);
-    EXPECT_EQ (folders.user().findChildFiles (juce::File::findFiles, true, "*_temp*").size(), 0);  // no half-written file left
+    EXPECT_EQ (folders.user().findChildFiles (juce::File::findFiles, true, "*.tmp").size(), 0);  // no half-written file left
     manager.removeListener (&listener);
 }
 
@@ -258,12 +270,51 @@ INSTANTIATE_TEST_SUITE_P (
         UnwritableTarget { "NoFile", [] (const TemporaryPresetFolders&) { return juce::File(); } }),
     [] (const ::testing::TestParamInfo<UnwritableTarget>& info) { return std::string (info.param.name); });
 
+TEST_F (PresetsManagerTest, ASaveCutShortIsReportedAndKeepsThePreviousFile)
+{
+    const auto target = writePreset (folders.user().getChildFile ("kept.vmpreset"), 10.0f);
+    const auto before = target.loadFileAsString();
+    processor.set ("drive", 60.0f);
+
+    // Files may not grow past a few bytes for a while: the stream writes part of the preset and says nothing.
+    bool saved = true;
+    {
+        const vm::test::ScopedFileSizeLimit limit;
+        ASSERT_TRUE (limit.isActive());
+        saved = manager.savePreset (target, false);
+    }
+
+    EXPECT_FALSE (saved);
+    ASSERT_EQ (errors.size(), 1);
+    EXPECT_TRUE (errors[0].contains ("could not be written completely"));
+    EXPECT_EQ (target.loadFileAsString(), before);
+    EXPECT_EQ (folders.user().findChildFiles (juce::File::findFiles, true, "*").size(), 1);
+}
+
+TEST_F (PresetsManagerTest, AWriteThatMustNotReplaceKeepsAFileThatAppearedMeanwhile)
+{
+    const auto target = folders.user().getChildFile ("appeared.vmpreset");
+    ASSERT_TRUE (target.replaceWithText ("written by someone else"));
+
+    juce::String error;
+    const auto xml = processor.createStateXml (false);
+    EXPECT_FALSE (vm::pluginCore::PresetsManager::writeXmlFile (*xml, target, false, error));
+    EXPECT_FALSE (error.isEmpty());
+    EXPECT_EQ (target.loadFileAsString(), "written by someone else");
+    EXPECT_EQ (folders.user().findChildFiles (juce::File::findFiles, true, "*").size(), 1) << "no temporary file is left";
+
+    const auto fresh = folders.user().getChildFile ("fresh.vmpreset");
+    EXPECT_TRUE (vm::pluginCore::PresetsManager::writeXmlFile (*xml, fresh, false, error));
+    EXPECT_EQ (juce::parseXML (fresh)->getTagName(), xml->getTagName());
+}
+
 TEST (PresetSaveMessages, EveryLanguageTranslatesThemAndKeepsThePlaceholder)
 {
     const char* messages[] = { "save...", "Save preset", "The preset was not saved",
                                "The preset could not be written to %file%.", "No file was given.",
                                "A folder of that name exists.", "The file is read-only.", "The folder does not exist.",
                                "The folder is not writable.", "The file could not be replaced.",
+                               "The file could not be written completely.",
                                "A file called %file% already exists. Do you want to replace it?", "Replace", "Cancel" };
 
     for (const auto* code : { "en", "fr", "es", "it", "pt" })
@@ -294,6 +345,65 @@ TEST_F (PresetsManagerTest, SaveCurrentPresetNeedsAnExistingFile)
     EXPECT_FALSE (manager.isDirty());
     EXPECT_FLOAT_EQ ((float) juce::parseXML (file)->getChildByName ("PARAMS")->getChildByAttribute ("id", "drive")
                          ->getDoubleAttribute ("value"), 60.0f);
+}
+
+TEST_F (PresetsManagerTest, AnInterruptedSaveLeavesNoFileThatReadsAsAPreset)
+{
+    const auto bank = folders.user().getChildFile ("Bank");
+    ASSERT_TRUE (bank.createDirectory());
+    const auto target = bank.getChildFile ("Lead.vmpreset");
+
+    // A child process saves, and is ended by the system the moment it writes a byte (a file-size limit
+    // of zero), as a crash or power cut in the middle of a save would end the host.
+    const auto child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        const rlimit none { 0, 0 };
+        ::setrlimit (RLIMIT_CORE, &none);
+        ::setrlimit (RLIMIT_FSIZE, &none);
+        std::signal (SIGXFSZ, SIG_DFL);
+        manager.savePreset (target, false);
+        ::_exit (0);
+    }
+
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGXFSZ) << "the save was not interrupted";
+
+    const auto left = bank.findChildFiles (juce::File::findFiles, false, "*");
+    ASSERT_EQ (left.size(), 1); // the temporary file, cut short
+    EXPECT_FALSE (target.exists());
+    EXPECT_TRUE (left[0].isHidden()) << left[0].getFileName();
+    EXPECT_FALSE (left[0].hasFileExtension (".vmpreset")) << left[0].getFileName();
+    EXPECT_FALSE (manager.isValidPresetFile (left[0]));
+    EXPECT_FALSE (manager.folderContainsPresets (bank));
+
+    // The next save goes through a temporary file of its own and leaves only the preset.
+    EXPECT_TRUE (manager.savePreset (target, false));
+    EXPECT_TRUE (manager.folderContainsPresets (bank));
+    EXPECT_EQ (bank.findChildFiles (juce::File::findFiles, false, "*.vmpreset").size(), 1);
+}
+
+TEST_F (PresetsManagerTest, AnyXmlCanBeWrittenThroughATemporaryFile)
+{
+    juce::XmlElement element ("Converted");
+    element.setAttribute ("from", "first edition");
+    const auto target = folders.user().getChildFile ("Imported/Old.vmpreset");
+    juce::String error;
+
+    EXPECT_FALSE (vm::pluginCore::PresetsManager::writeXmlFile (element, target, true, error));
+    EXPECT_TRUE (error.isNotEmpty());
+
+    ASSERT_TRUE (target.getParentDirectory().createDirectory());
+    ASSERT_TRUE (target.replaceWithText ("old"));
+    error.clear();
+    EXPECT_TRUE (vm::pluginCore::PresetsManager::writeXmlFile (element, target, true, error)) << error;
+
+    auto back = juce::parseXML (target);
+    ASSERT_NE (back, nullptr);
+    EXPECT_TRUE (back->isEquivalentTo (&element, false));
+    EXPECT_EQ (target.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
 }
 
 //==============================================================================
@@ -374,6 +484,28 @@ TEST_F (PresetsManagerTest, NamesWithoutExtensionGetItAndAskBeforeReplacing)
     EXPECT_FLOAT_EQ ((float) juce::parseXML (withExtension)->getChildByName ("PARAMS")
                          ->getChildByAttribute ("id", "drive")->getDoubleAttribute ("value"), 30.0f);
     EXPECT_FALSE (manager.isDirty());
+}
+
+TEST_F (PresetsManagerTest, NamesWithDotsGetTheExtensionUnlessTheyEndWithIt)
+{
+    const std::pair<const char*, const char*> names[] = { { "Lead 2.0", "Lead 2.0.vmpreset" },
+                                                          { "My.Preset", "My.Preset.vmpreset" },
+                                                          { "v1.2.3 bass", "v1.2.3 bass.vmpreset" },
+                                                          { "Done.vmpreset", "Done.vmpreset" },
+                                                          { "Loud.VMPRESET", "Loud.VMPRESET" } };
+
+    for (const auto& [typed, expected] : names)
+    {
+        const auto saved = folders.user().getChildFile (expected);
+        manager.saveChosenFile (folders.user().getChildFile (typed));
+
+        EXPECT_TRUE (saved.existsAsFile()) << typed;
+        EXPECT_EQ (manager.getCurrentPresetFile(), saved) << typed;
+        EXPECT_TRUE (manager.isValidPresetFile (saved)) << typed;
+        EXPECT_TRUE (manager.setAsDefaultPreset (saved)) << typed;
+    }
+
+    EXPECT_EQ (folders.user().findChildFiles (juce::File::findFiles, false, "*").size(), 5);
 }
 #endif
 
@@ -517,6 +649,13 @@ TEST_F (PresetsManagerTest, PastingNonXmlChangesNothingAndForeignXmlOnlyRefillsA
     EXPECT_TRUE (manager.isDirty());
     EXPECT_EQ (processor.slotA(), processor.slotB());
     EXPECT_NE (processor.slotB(), slotB);
+
+    // Nor does text nested deeper than outside XML may be.
+    const auto levels = vm::pluginCore::SafeXml::maxNestingDepth;
+    EXPECT_FALSE (manager.applyPastedText ("<Brolt2><PARAMS><PARAM id=\"drive\" value=\"90\"/></PARAMS>"
+                                           + juce::String::repeatedString ("<e>", levels)
+                                           + juce::String::repeatedString ("</e>", levels) + "</Brolt2>"));
+    EXPECT_FLOAT_EQ (processor.valueOf ("drive"), 45.0f);
 
     // A pasted "nan" sets nothing either.
     manager.applyPastedText ("<Brolt2><PARAMS><PARAM id=\"drive\" value=\"nan\"/></PARAMS></Brolt2>");

@@ -120,4 +120,61 @@ TEST (SafeXml, TextThatWouldHangTheParserOrExpandEntitiesIsRefusedAtOnce)
     EXPECT_EQ (SafeXml::parse ("<a b=\"&#x41;&#66;&AMP;&lt;&gt;&quot;&apos;\"/>")->getStringAttribute ("b"), "AB&<>\"'");
 }
 
+//==============================================================================
+/** Elements "e" nested `levels` deep around `inner`. */
+juce::String nested (int levels, const juce::String& inner = {})
+{
+    return juce::String::repeatedString ("<e>", levels) + inner + juce::String::repeatedString ("</e>", levels);
+}
+
+TEST (SafeXml, NestingDeeperThanTheLimitIsRefusedBeforeParsing)
+{
+    const auto limit = SafeXml::maxNestingDepth;
+    EXPECT_GE (limit, 10); // the plug-in's own files nest three levels deep
+    EXPECT_LT (limit, 100);
+
+    auto atLimit = SafeXml::parse (nested (limit));
+    ASSERT_NE (atLimit, nullptr);
+    EXPECT_EQ (SafeXml::parse (nested (limit + 1)), nullptr);
+    EXPECT_EQ (SafeXml::parse ("<?xml version=\"1.0\"?>\n<r a=\"1\">" + nested (limit, "<leaf/>") + "</r>"), nullptr);
+
+    // Deep enough to exhaust the stack of JUCE's recursive parser (and of every reader after it).
+    EXPECT_EQ (SafeXml::parse (nested (100000)), nullptr);
+    EXPECT_EQ (SafeXml::parse (juce::String::repeatedString ("<e a='1'\n>", 100000)), nullptr);
+
+    // Many siblings are no nesting.
+    auto wide = SafeXml::parse ("<r>" + juce::String::repeatedString ("<e a=\"x\"/><f></f>", 5000) + "</r>");
+    ASSERT_NE (wide, nullptr);
+    EXPECT_EQ (wide->getNumChildElements(), 10000);
+}
+
+TEST (SafeXml, MarkupInsideValuesCommentsAndCDataIsNoNesting)
+{
+    const auto deepText = nested (500);
+    const juce::String accepted[] = {
+        "<r a=\"" + deepText + "\" b='" + deepText + "'/>",
+        "<r><!-- " + deepText + " --></r>",
+        "<r><![CDATA[" + deepText + "]]></r>",
+        "<!-- " + deepText + " --><r/>",
+        "<r/>" + deepText, // nothing after the document element is read
+    };
+
+    for (const auto& text : accepted)
+        EXPECT_NE (SafeXml::parse (text), nullptr) << text.substring (0, 40);
+}
+
+TEST (SafeXml, TagsJuceWouldReadOnAsContentAreRefused)
+{
+    // After a malformed tag JUCE's parser goes on reading the rest of the tag as content, so markup that
+    // looks quoted here would still nest there.
+    const char* const brokenTags[] = { "<s ! x=\"", "<s x=y z=\"", "<s x \"", "<s / x=\"", "<s x=\"1\" ? y=\"" };
+
+    for (const auto* tag : brokenTags)
+    {
+        const auto text = "<r>" + juce::String (tag) + nested (5000) + "\"/></r>";
+        EXPECT_FALSE (SafeXml::isSafeToParse (text)) << tag;
+        EXPECT_EQ (SafeXml::parse (text), nullptr) << tag;
+    }
+}
+
 } // namespace

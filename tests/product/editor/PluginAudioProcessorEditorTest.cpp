@@ -1,43 +1,147 @@
-#include "product/editor/PluginAudioProcessorEditor.h"
-#include "product/processor/PluginAudioProcessor.h"
-
-#include <gtest/gtest.h>
+#include "tests/product/editor/ProductEditorTestSupport.h"
 
 namespace
 {
-TEST (ProductEditor, OpensOnTheFrameworkBaseWithTheProductsLimitsAndRatio)
+using vm::test::ProductEditorRig;
+
+/** Colours equal but for the rounding of the theme's saturation round trip. */
+::testing::AssertionResult nearlyEqual (juce::Colour a, juce::Colour b)
 {
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-        GTEST_SKIP() << "No display: editor window tests need one (run them under xvfb-run).";
+    for (auto [x, y] : { std::pair { a.getAlpha(), b.getAlpha() }, std::pair { a.getRed(), b.getRed() },
+                         std::pair { a.getGreen(), b.getGreen() }, std::pair { a.getBlue(), b.getBlue() } })
+        if (std::abs ((int) x - (int) y) > 1)
+            return ::testing::AssertionFailure() << a.toDisplayString (true) << " is not " << b.toDisplayString (true);
 
-    vm::pluginCore::PluginGlobalSettings settings;
-    for (auto* id : { "defaultWidth", "defaultHeight" })
-        settings.getTree().removeProperty (id, nullptr);
-    settings.getTree().setProperty ("checkForUpdates", "0", nullptr);
+    return ::testing::AssertionSuccess();
+}
 
-    vm::Brolt2::PluginAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    auto* productEditor = dynamic_cast<vm::Brolt2::PluginAudioProcessorEditor*> (editor.get());
-    ASSERT_NE (productEditor, nullptr);
+TEST (ProductEditor, OpensAtTheDefaultSizeWithTheProductsLimitsAndRatio)
+{
+    SKIP_WITHOUT_DISPLAY();
+    ProductEditorRig rig;
+    auto& editor = *rig.editor;
 
-    EXPECT_EQ (editor->getWidth(), 1050);
-    EXPECT_EQ (editor->getHeight(), 413);
-    EXPECT_EQ (processor.editorWidth, 1050);
-    EXPECT_EQ (processor.editorHeight, 413);
-    EXPECT_DOUBLE_EQ (productEditor->getFixedAspectRatio(), 2.54);
+    EXPECT_EQ (editor.getWidth(), 1050);
+    EXPECT_EQ (editor.getHeight(), 413);
+    EXPECT_EQ (rig.processor.editorWidth, 1050);
+    EXPECT_EQ (rig.processor.editorHeight, 413);
+    EXPECT_DOUBLE_EQ (editor.getFixedAspectRatio(), 2.54);
 
-    const auto limits = productEditor->getSizeLimits();
+    const auto limits = editor.getSizeLimits();
     EXPECT_EQ (limits.minWidth, 200);
     EXPECT_EQ (limits.minHeight, 200);
     EXPECT_EQ (limits.maxWidth, 10000);
     EXPECT_EQ (limits.maxHeight, 10000);
 
-    // The host finds the parameter behind a control of the generic list by its component id.
-    juce::Component named;
-    named.setComponentID ("drive");
-    EXPECT_EQ (editor->getControlParameterIndex (named), processor.parameters.getParameter ("drive")->getParameterIndex());
-
-    // As the host's wrapper does before deleting the editor.
-    processor.editorBeingDeleted (editor.get());
+    // The host finds the parameter behind a knob.
+    EXPECT_EQ (editor.getControlParameterIndex (*editor.getMainComponent().driveKnob.slider),
+               rig.processor.parameters.getParameter ("drive")->getParameterIndex());
 }
+
+//==============================================================================
+struct BandsCase
+{
+    int width, height;
+    int headerHeight, mainHeight, footerHeight;
+};
+
+class ProductEditorBands : public ::testing::TestWithParam<BandsCase> {};
+
+TEST_P (ProductEditorBands, StackHeaderMainPanelAndFooterAtFifteenAndEightPercent)
+{
+    const auto& c = GetParam();
+    SKIP_UNLESS_DISPLAY_HOLDS (c.width, c.height);
+    ProductEditorRig rig;
+    rig.showInWindow (c.width, c.height);
+    auto& editor = *rig.editor;
+    ASSERT_EQ (editor.getBounds().getWidth(), c.width);
+    ASSERT_EQ (editor.getBounds().getHeight(), c.height);
+
+    EXPECT_EQ (editor.getHeader().getBounds(), juce::Rectangle<int> (0, 0, c.width, c.headerHeight));
+    EXPECT_EQ (editor.getMainComponent().getBounds(), juce::Rectangle<int> (0, c.headerHeight, c.width, c.mainHeight));
+    EXPECT_EQ (editor.getFooter().getBounds(),
+               juce::Rectangle<int> (0, c.height - c.footerHeight, c.width, c.footerHeight));
+}
+
+INSTANTIATE_TEST_SUITE_P (Sizes, ProductEditorBands, ::testing::Values (
+    BandsCase { 508, 200, 30, 154, 16 },
+    BandsCase { 1050, 413, 61, 319, 33 },     // 61.95 and 33.04, truncated
+    BandsCase { 3114, 1226, 183, 945, 98 }));
+
+//==============================================================================
+TEST (ProductEditor, TooltipDisplayFollowsTheSharedSettingChangedByAnotherInstance)
+{
+    SKIP_WITHOUT_DISPLAY();
+    ProductEditorRig first;
+    ProductEditorRig second;
+    auto& display = first.editor->getFooter().tooltipDisplay;
+    auto& timer = first.editor->getTooltipSettingTimer();
+
+    EXPECT_TRUE (display.isVisible());
+    EXPECT_TRUE (timer.isTimerRunning());
+    EXPECT_EQ (timer.getTimerInterval(), 10000);
+
+    // The other instance's footer menu turns tooltips off: this editor follows at its next refresh.
+    second.editor->getFooter().handleFooterMenuResult (2);
+    EXPECT_FALSE (second.editor->getFooter().tooltipDisplay.isVisible());
+    EXPECT_TRUE (display.isVisible());
+    timer.callback();
+    EXPECT_FALSE (display.isVisible());
+
+    // A newly opened editor starts with the display hidden.
+    first.close();
+    first.open();
+    EXPECT_FALSE (first.editor->getFooter().tooltipDisplay.isVisible());
+
+    // A setting read back from the file is text.
+    first.settings.tree().setProperty ("showTooltips", "1", nullptr);
+    first.editor->getTooltipSettingTimer().callback();
+    EXPECT_TRUE (first.editor->getFooter().tooltipDisplay.isVisible());
+}
+
+TEST (ProductEditor, EditorsOfTwoInstancesShareOneProductLookAndFeelUntilTheLastCloses)
+{
+    SKIP_WITHOUT_DISPLAY();
+    {
+        ProductEditorRig first;
+        first.showInWindow (1050, 413);
+        auto* shared = &first.editor->getProductLookAndFeel();
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
+        EXPECT_EQ (&first.editor->getLookAndFeel(), shared);
+
+        ProductEditorRig second;
+        second.showInWindow (1050, 413);
+        EXPECT_EQ (&second.editor->getProductLookAndFeel(), shared);
+
+        first.close();
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
+        EXPECT_EQ (&second.editor->getLookAndFeel(), shared);
+        second.editor->repaint();
+        vm::test::pumpMessages (50);
+    }
+
+    // The last one closed: JUCE's own default is back, neither the product's nor the framework's.
+    EXPECT_EQ (dynamic_cast<vm::pluginCore::LookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}
+
+TEST (ProductEditor, ThemeChangeRecoloursTheSharedLookAndFeelAndTheMenuHighlight)
+{
+    SKIP_WITHOUT_DISPLAY();
+    ProductEditorRig rig;
+    auto& editor = *rig.editor;
+
+    vm::Brolt2::Theme theme;
+    theme.colours = { juce::Colour (0xff20a040), juce::Colour (0xff804020), juce::Colour (0x80204080) };
+    theme.name = "Green";
+    rig.processor.themeStore.applyTheme (theme);
+    editor.onThemeChanged();
+
+    const auto& lookAndFeel = editor.getProductLookAndFeel();
+    EXPECT_TRUE (nearlyEqual (lookAndFeel.mainColour, theme.colours.main));
+    EXPECT_TRUE (nearlyEqual (lookAndFeel.lfoAColour, theme.colours.lfoA));
+    EXPECT_TRUE (nearlyEqual (lookAndFeel.lfoBColour, theme.colours.lfoB));     // alpha kept
+    EXPECT_TRUE (nearlyEqual (editor.getHeader().findColour (juce::PopupMenu::highlightedTextColourId),
+                              theme.colours.main));
+}
+
 } // namespace

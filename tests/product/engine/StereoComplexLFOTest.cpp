@@ -222,7 +222,9 @@ TEST (FreeLfo, TwoHertzAdvancesByTheTablePointsPerSample)
     LfoRig measured;
     measured.settings.freeRate = 2.0f;
     measured.settings.waveformChoice = 1;
-    for (auto l : cycleLengths (measured, 24000 * 4))
+    const auto lengths = cycleLengths (measured, 24000 * 4);
+    ASSERT_GE (lengths.size(), 2u);
+    for (auto l : lengths)
         EXPECT_NEAR (l, 24000, 1);
 }
 

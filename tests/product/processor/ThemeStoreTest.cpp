@@ -1,4 +1,5 @@
 #include "framework/processor/PluginGlobalSettings.h"
+#include "framework/processor/SafeXml.h"
 #include "product/processor/ThemeStore.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,10 @@ TEST_F (ThemeStoreTest, OnlyWellFormedThemeFilesAreRead)
         themeXml ("0xff010203", "0xff00ff00", "0xff0000ff", "Theme"),
         themeXml ("0xff010203", "0xff00ff00", "0xff0000ff", "colours"),
         "<theme mainColour=\"0xff010203\" lfoAColour=\"0xff00ff00\"/>",
+        // Whole colours, but nested deeper than outside XML may be.
+        themeXml ("0xff010203").replace ("/>", ">" + juce::String::repeatedString ("<e>", vm::pluginCore::SafeXml::maxNestingDepth)
+                                                  + juce::String::repeatedString ("</e>", vm::pluginCore::SafeXml::maxNestingDepth)
+                                                  + "</theme>"),
         "not xml",
         "",
     };

@@ -1,0 +1,179 @@
+#include "HostWindowCapture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+
+namespace brolt2::test
+{
+
+namespace
+{
+/** libX11 as loaded by JUCE; the functions are looked up rather than linked, like JUCE does. */
+struct X11
+{
+    X11()
+    {
+        library = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+        if (library == nullptr)
+            return;
+
+        load (openDisplay, "XOpenDisplay");
+        load (closeDisplay, "XCloseDisplay");
+        load (getImage, "XGetImage");
+        load (sync, "XSync");
+        load (translate, "XTranslateCoordinates");
+        load (sendEvent, "XSendEvent");
+        load (queryPointer, "XQueryPointer");
+        load (warpPointer, "XWarpPointer");
+        load (defaultRoot, "XDefaultRootWindow");
+        load (raise, "XRaiseWindow");
+        load (setErrorHandler, "XSetErrorHandler");
+    }
+
+    template <typename Fn>
+    void load (Fn& fn, const char* name) { fn = reinterpret_cast<Fn> (::dlsym (library, name)); }
+
+    bool ok() const
+    {
+        return openDisplay != nullptr && closeDisplay != nullptr && getImage != nullptr && sync != nullptr
+            && translate != nullptr && sendEvent != nullptr && queryPointer != nullptr && warpPointer != nullptr
+            && defaultRoot != nullptr && raise != nullptr && setErrorHandler != nullptr;
+    }
+
+    void* library = nullptr;
+    Display* (*openDisplay) (const char*) = nullptr;
+    int (*closeDisplay) (Display*) = nullptr;
+    XImage* (*getImage) (Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int) = nullptr;
+    int (*sync) (Display*, Bool) = nullptr;
+    Bool (*translate) (Display*, Window, Window, int, int, int*, int*, Window*) = nullptr;
+    Status (*sendEvent) (Display*, Window, Bool, long, XEvent*) = nullptr;
+    Bool (*queryPointer) (Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned int*) = nullptr;
+    int (*warpPointer) (Display*, Window, Window, int, int, unsigned int, unsigned int, int, int) = nullptr;
+    Window (*defaultRoot) (Display*) = nullptr;
+    int (*raise) (Display*, Window) = nullptr;
+    XErrorHandler (*setErrorHandler) (XErrorHandler) = nullptr;
+};
+
+X11& x11()
+{
+    static X11 instance;
+    return instance;
+}
+
+bool errorSeen = false;
+
+/** A connection of its own, closed on scope exit. X errors on it (a window that went away meanwhile) are
+    noted instead of ending the process, as Xlib's default handler would. */
+struct Connection
+{
+    Connection()
+    {
+        if (! x11().ok())
+            return;
+
+        display = x11().openDisplay (nullptr);
+        errorSeen = false;
+        previousHandler = x11().setErrorHandler ([] (Display*, XErrorEvent*) { errorSeen = true; return 0; });
+    }
+
+    ~Connection()
+    {
+        if (display == nullptr)
+            return;
+
+        x11().sync (display, False);
+        x11().setErrorHandler (previousHandler);
+        x11().closeDisplay (display);
+    }
+
+    Display* display = nullptr;
+    XErrorHandler previousHandler = nullptr;
+};
+} // namespace
+
+bool captureWindow (unsigned long window, int width, int height, std::vector<std::uint32_t>& pixels)
+{
+    Connection c;
+    if (c.display == nullptr || window == 0 || width <= 0 || height <= 0)
+        return false;
+
+    // Windows of other test processes may overlap it; on top, it shows all of itself. It is read from the
+    // screen, where its children (the plug-in's window) are drawn too.
+    x11().raise (c.display, window);
+    x11().sync (c.display, False);
+
+    const auto root = x11().defaultRoot (c.display);
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    if (! x11().translate (c.display, window, root, 0, 0, &rootX, &rootY, &child))
+        return false;
+
+    auto* image = x11().getImage (c.display, root, rootX, rootY, (unsigned int) width, (unsigned int) height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return false;
+
+    pixels.assign ((size_t) width * (size_t) height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[(size_t) y * (size_t) width + (size_t) x] = 0xff000000u | (std::uint32_t) (XGetPixel (image, x, y) & 0xffffffu);
+
+    XDestroyImage (image);
+    return true;
+}
+
+bool clickInWindow (unsigned long window, int x, int y, unsigned int button, const std::function<void()>& whileThere)
+{
+    Connection c;
+    if (c.display == nullptr || window == 0)
+        return false;
+
+    auto* d = c.display;
+    const auto root = x11().defaultRoot (d);
+
+    // The deepest window under the point: the plug-in's own window inside the host's.
+    Window target = window, child = 0;
+    int tx = x, ty = y;
+    while (x11().translate (d, window, target, x, y, &tx, &ty, &child) && child != 0)
+        target = child;
+    x11().translate (d, window, target, x, y, &tx, &ty, &child);
+
+    int rootX = 0, rootY = 0;
+    x11().translate (d, window, root, x, y, &rootX, &rootY, &child);
+
+    Window rootReturn = 0, childReturn = 0;
+    int oldX = 0, oldY = 0, winX = 0, winY = 0;
+    unsigned int mask = 0;
+    x11().queryPointer (d, root, &rootReturn, &childReturn, &oldX, &oldY, &winX, &winY, &mask);
+    x11().warpPointer (d, 0, root, 0, 0, 0, 0, rootX, rootY);
+
+    const unsigned int buttonMask = button == 3 ? Button3Mask : Button1Mask;
+    for (const auto type : { ButtonPress, ButtonRelease })
+    {
+        XEvent event {};
+        auto& b = event.xbutton;
+        b.type = type;
+        b.display = d;
+        b.window = target;
+        b.root = root;
+        b.subwindow = 0;
+        b.time = CurrentTime;
+        b.x = tx;
+        b.y = ty;
+        b.x_root = rootX;
+        b.y_root = rootY;
+        b.state = type == ButtonPress ? 0 : buttonMask;
+        b.button = button;
+        b.same_screen = True;
+        x11().sendEvent (d, target, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
+
+    x11().sync (d, False);
+    if (whileThere)
+        whileThere();
+    x11().warpPointer (d, 0, root, 0, 0, 0, 0, oldX, oldY);
+    x11().sync (d, False);
+    return true;
+}
+
+} // namespace brolt2::test
