@@ -134,6 +134,21 @@ void Downsampler::processWith (juce::AudioBuffer<float>& buffer, int numSamples,
     {
         auto& counter = counters[0];
 
+        // A ratio of 1 or more (no reduction) with no hold under way: every sample starts a hold of one
+        // sample (jitter only lengthens holds below a ratio of 1), so the audio passes unchanged and only
+        // the state moves on, as it would sample by sample.
+        if (channelRatios[0] >= 1.0f && counter <= 1.0f && numSamples > 0)
+        {
+            counter = nextHoldLength (channelRatios[0], 0);
+            for (int ch = 0; ch < channels; ++ch)
+                held[(size_t) ch] = data[ch][numSamples - 1];
+
+            if (numChannels > 1)
+                counters[1] = counters[0];
+
+            return;
+        }
+
         for (int i = 0; i < numSamples;)
         {
             const auto run = samplesHeld (counter, numSamples - i);
