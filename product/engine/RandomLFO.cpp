@@ -89,18 +89,23 @@ bool RandomLFO::render (float* out, int numSamples, float low, float high) noexc
         b = b < 1.0f ? b : 0.0f;
         phase = b;
 
-        if (c > b)
-            currentA = 2.0f * generatorA.nextFloat() - 1.0f;
-
-        const auto passedOffset = c <= b ? (c < offset && offset <= b)
-                                         : (c < offset || b >= offset);
-        if (passedOffset)
-            current = (2.0f * generatorB.nextFloat() - 1.0f) * weightB + currentA * weightA;
+        advanceValues (c, b);
 
         out[i] = value();
     }
 
     return false;
+}
+
+void RandomLFO::advanceValues (float c, float b) noexcept
+{
+    if (c > b)
+        currentA = 2.0f * generatorA.nextFloat() - 1.0f;
+
+    const auto passedOffset = c <= b ? (c < offset && offset <= b)
+                                     : (c < offset || b >= offset);
+    if (passedOffset)
+        current = (2.0f * generatorB.nextFloat() - 1.0f) * weightB + currentA * weightA;
 }
 
 float RandomLFO::getNextSample() noexcept
@@ -114,13 +119,7 @@ float RandomLFO::getNextSample() noexcept
         const auto b = wrapCycle (frequency * reciprocalRate + c);
         phase = b;
 
-        if (c > b)
-            currentA = 2.0f * generatorA.nextFloat() - 1.0f;
-
-        const auto passedOffset = c <= b ? (c < offset && offset <= b)
-                                         : (c < offset || b >= offset);
-        if (passedOffset)
-            current = (2.0f * generatorB.nextFloat() - 1.0f) * weightB + currentA * weightA;
+        advanceValues (c, b);
     }
 
     return juce::jlimit (0.0f, 1.0f, (current + 1.0f) * 0.5f);

@@ -45,6 +45,10 @@ public:
     static float wrapCycle (float cycles) noexcept;
 
 private:
+    /** The phase moved from c to b: a new shared value at a cycle's wrap, a new output value where the
+        offset was passed. */
+    void advanceValues (float c, float b) noexcept;
+
     juce::Random generatorA, generatorB;
     float sampleRate = 0.0f;
     float reciprocalRate = 0.0f;

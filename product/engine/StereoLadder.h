@@ -33,6 +33,26 @@ namespace StereoLadder
         return Float4::abs (x) <= Float4::broadcast (std::numeric_limits<float>::max());
     }
 
+    /** One sample of both channels through the lanes, blended in by the crossfade gains g, in place. */
+    template <typename Lanes>
+    void blendedTick (Lanes& lanes, Float4 g, float& left, float& right) noexcept
+    {
+        const auto zero = Float4::broadcast (0.0f);
+        const auto x = pair (left, right);
+        auto y = lanes.tick (Float4::select (isFinite (x), x, zero));
+
+        const auto bad = Float4::invert (isFinite (y));
+        if (Float4::any (bad))
+        {
+            lanes.clear (bad);
+            y = Float4::select (bad, zero, y);
+        }
+
+        const auto out = g * y + (1.0f - g) * x;
+        left = out.lane (0);
+        right = out.lane (1);
+    }
+
     /** The block loop shared by both ladder types: Lanes holds the coefficients and state of both
         channels and provides tick() and store(). */
     template <typename Lanes, typename Filter>
@@ -43,26 +63,13 @@ namespace StereoLadder
         auto& gain1 = filters[1].crossfadeGain;
         const auto gainsHold = ! gain0.isSmoothing() && ! gain1.isSmoothing();
         auto g = pair (gain0.getNextValue(), gain1.getNextValue());
-        const auto zero = Float4::broadcast (0.0f);
 
         for (int j = 0; j < numSamples; ++j)
         {
             if (j > 0 && ! gainsHold)
                 g = pair (gain0.getNextValue(), gain1.getNextValue());
 
-            const auto x = pair (left[j], right[j]);
-            auto y = lanes.tick (Float4::select (isFinite (x), x, zero));
-
-            const auto bad = Float4::invert (isFinite (y));
-            if (Float4::any (bad))
-            {
-                lanes.clear (bad);
-                y = Float4::select (bad, zero, y);
-            }
-
-            const auto out = g * y + (1.0f - g) * x;
-            left[j] = out.lane (0);
-            right[j] = out.lane (1);
+            blendedTick (lanes, g, left[j], right[j]);
         }
 
         lanes.store (filters[0].core, filters[1].core);
@@ -137,7 +144,6 @@ namespace StereoLadder
         Lanes lanes (filters[0].core, filters[1].core);
         auto& gain0 = filters[0].crossfadeGain;
         auto& gain1 = filters[1].crossfadeGain;
-        const auto zero = Float4::broadcast (0.0f);
 
         auto lanePair = [&arrays] (int array, int j) { return pair (arrays.get (0, array)[j], arrays.get (1, array)[j]); };
 
@@ -149,19 +155,7 @@ namespace StereoLadder
                                    lanePair (CoefficientArrays::outputGain, j));
 
             const auto g = pair (gain0.getNextValue(), gain1.getNextValue());
-            const auto x = pair (left[j], right[j]);
-            auto y = lanes.tick (Float4::select (isFinite (x), x, zero));
-
-            const auto bad = Float4::invert (isFinite (y));
-            if (Float4::any (bad))
-            {
-                lanes.clear (bad);
-                y = Float4::select (bad, zero, y);
-            }
-
-            const auto out = g * y + (1.0f - g) * x;
-            left[j] = out.lane (0);
-            right[j] = out.lane (1);
+            blendedTick (lanes, g, left[j], right[j]);
         }
 
         lanes.store (filters[0].core, filters[1].core);
