@@ -1,6 +1,6 @@
 // Whole-plug-in processing cost per stereo frame at 48 kHz in 512-sample blocks, for each oversampling
-// choice, beside a bare oversampler of the same factor doing only up- and down-sampling: the part of the
-// cost the design cannot avoid.
+// choice, with every stage on and modulated and with default settings, beside a bare oversampler of the
+// same factor doing only up- and down-sampling: the part of the cost the design cannot avoid.
 
 #include "product/processor/PluginAudioProcessor.h"
 #include "support/TestPlayHead.h"
@@ -50,7 +50,13 @@ void reportPerFrame (benchmark::State& state)
                                                               benchmark::Counter::kIsRate);
 }
 
-void BM_PluginProcessBlock (benchmark::State& state)
+/** A new instance with nothing changed but the oversampling choice. */
+void configureDefaults (vm::Brolt2::PluginAudioProcessor& p, int oversamplingChoice)
+{
+    setParam (p, "oversampling", (float) oversamplingChoice);
+}
+
+void runPluginProcessBlock (benchmark::State& state, void (*configure) (vm::Brolt2::PluginAudioProcessor&, int))
 {
     vm::Brolt2::PluginAudioProcessor processor;
     brolt2::test::TestPlayHead playHead;
@@ -58,7 +64,7 @@ void BM_PluginProcessBlock (benchmark::State& state)
     processor.setPlayHead (&playHead);
     processor.setPlayConfigDetails (2, 2, rate, block);
     processor.prepareToPlay (rate, block);
-    configureEverythingOn (processor, (int) state.range (0));
+    configure (processor, (int) state.range (0));
 
     juce::AudioBuffer<float> input (2, block), buffer (2, block);
     juce::MidiBuffer midi;
@@ -81,7 +87,12 @@ void BM_PluginProcessBlock (benchmark::State& state)
 
     reportPerFrame (state);
 }
+
+void BM_PluginProcessBlock (benchmark::State& state) { runPluginProcessBlock (state, configureEverythingOn); }
 BENCHMARK (BM_PluginProcessBlock)->DenseRange (0, 3)->ArgName ("oversampling")->Unit (benchmark::kMicrosecond);
+
+void BM_PluginProcessBlockDefaults (benchmark::State& state) { runPluginProcessBlock (state, configureDefaults); }
+BENCHMARK (BM_PluginProcessBlockDefaults)->DenseRange (0, 3)->ArgName ("oversampling")->Unit (benchmark::kMicrosecond);
 
 void BM_BareOversampler (benchmark::State& state)
 {

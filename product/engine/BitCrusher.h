@@ -24,11 +24,16 @@ public:
     /** Every channel at its constant depth. */
     void process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
-    /** A depth per sample: channel c uses bitDepths[c] when c < numDepthChannels, else its stored depth. */
+    /** A depth per sample: channel c uses bitDepths[c] when c < numDepthChannels, else its stored depth.
+        The level 2^depth / 2 comes from FastMath::exp2 (relative error below 2.5e-7), so a sample may
+        land one step away from the exact form's where x L lies that close to a rounding boundary. */
     void processModulated (juce::AudioBuffer<float>& buffer, int numSamples,
                            const float* const* bitDepths, int numDepthChannels) noexcept;
 
     void setDither (float amplitudeInSteps, bool shared) noexcept { ditherAmplitude = amplitudeInSteps; sharedDither = shared; }
+
+    /** Re-seeds the dither's generator (randomly seeded at construction); tests repeat runs. */
+    void setSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
 
     float getBitDepth (int channel) const noexcept { return bitDepths[(size_t) channel]; }
     float getLevel (int channel) const noexcept    { return levels[(size_t) channel]; }
@@ -37,6 +42,8 @@ public:
     static float quantise (float x, float level, float dither, float r) noexcept;
 
 private:
+    static constexpr int chunkSize = 256;
+
     float nextTriangular() noexcept { const auto a = random.nextFloat(); return a - random.nextFloat(); }
 
     std::array<float, numChannels> bitDepths { -1.0f, -1.0f };
@@ -44,6 +51,7 @@ private:
     float ditherAmplitude = 0.0f;
     bool sharedDither = false;
     juce::Random random;
+    std::array<std::array<float, chunkSize>, numChannels> chunkLevels {};
 };
 
 } // namespace vm::Brolt2

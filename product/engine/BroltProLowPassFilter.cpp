@@ -11,7 +11,7 @@ namespace vm::Brolt2
 
 void BroltProLowPassFilter::reset()
 {
-    s1 = s2 = s3 = s4 = 0.0f;
+    core.clear();
 }
 
 void BroltProLowPassFilter::prepare (float newSampleRate, int)
@@ -39,9 +39,9 @@ void BroltProLowPassFilter::setCutoff (float hz, bool force)
     requestedCutoff = hz;
     const auto stage = LadderCoefficients::forCutoff (hz, halfSampleRate, reciprocalRate);
     cutoff = stage.cutoff;
-    G = stage.G;
-    B = stage.B;
-    G4 = G * G * G * G;
+    core.G = stage.G;
+    core.B = stage.B;
+    core.G4 = core.G * core.G * core.G * core.G;
     updateNormaliser();
 }
 
@@ -52,36 +52,15 @@ void BroltProLowPassFilter::setResonance (float amount)
 
     resonance = amount;
     const auto feedback = LadderCoefficients::forResonance (amount, gainCompensation);
-    k = feedback.k;
-    inputGain = feedback.inputGain;
-    outputGain = feedback.outputGain;
+    core.k = feedback.k;
+    core.inputGain = feedback.inputGain;
+    core.outputGain = feedback.outputGain;
     updateNormaliser();
 }
 
 void BroltProLowPassFilter::updateNormaliser() noexcept
 {
-    H = 1.0f / (G4 * k + 1.0f);
-}
-
-float BroltProLowPassFilter::processSample (float x)
-{
-    x *= inputGain;
-
-    const auto y4 = H * (G4 * x + G * G * G * s1 + G * G * s2 + G * s3 + s4);
-    const auto v = G * (x - k * y4);
-
-    const auto y1 = v + s1;
-    s1 = saturator.processSample (v - B * y1);
-
-    const auto y2 = G * y1 + s2;
-    s2 = G * y1 - B * y2;
-
-    const auto y3 = G * y2 + s3;
-    s3 = saturator.processSample (G * y2 - B * y3);
-
-    s4 = G * y3 - B * y4;
-
-    return y4 * outputGain;
+    core.H = 1.0f / (core.G4 * core.k + 1.0f);
 }
 
 void BroltProLowPassFilter::process (float* samples, int numSamples)
@@ -90,7 +69,7 @@ void BroltProLowPassFilter::process (float* samples, int numSamples)
         return;
 
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = processSample (samples[i]);
+        samples[i] = core.tick (samples[i]);
 }
 
 } // namespace vm::Brolt2

@@ -15,23 +15,63 @@ namespace vm::Brolt2
     at unity and the small-signal gain at the cutoff is (1 + k) / (4 - k). The cutoff in use is kept
     strictly below half the sample rate. A rate that is not positive is ignored; process does nothing
     before the first prepare with a positive rate. No latency; audio thread. */
-class BroltProLowPassFilter : public FilterBase, public FreqResControlledFilter
+class BroltProLowPassFilter final : public FilterBase, public FreqResControlledFilter
 {
 public:
+    /** What one sample needs, coefficients and state together: a block copies it into locals, so that
+        the compiler keeps it in registers, and writes the state back afterwards. */
+    struct Core
+    {
+        float k = 0.0f;
+        float inputGain = 1.0f;
+        float outputGain = 1.0f;
+        float G = 0.0f;
+        float B = 0.0f;
+        float G4 = 0.0f;
+        float H = 1.0f;
+        float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f;
+        FastTanhSaturator saturator { 1.0e-5f };
+
+        void clear() noexcept { s1 = s2 = s3 = s4 = 0.0f; }
+
+        float tick (float x) noexcept
+        {
+            x *= inputGain;
+
+            const auto y4 = H * (G4 * x + G * G * G * s1 + G * G * s2 + G * s3 + s4);
+            const auto v = G * (x - k * y4);
+
+            const auto y1 = v + s1;
+            s1 = saturator.processSample (v - B * y1);
+
+            const auto y2 = G * y1 + s2;
+            s2 = G * y1 - B * y2;
+
+            const auto y3 = G * y2 + s3;
+            s3 = saturator.processSample (G * y2 - B * y3);
+
+            s4 = G * y3 - B * y4;
+
+            return y4 * outputGain;
+        }
+    };
+
     BroltProLowPassFilter() = default;
 
     void reset() override;
     void prepare (float sampleRate, int maxBlockSize) override;
     void process (float* samples, int numSamples) override;
-    float processSample (float x) override;
+    float processSample (float x) override { return core.tick (x); }
 
     void setCutoff (float hz, bool force) override;
     void setResonance (float amount) override;
 
     float getCutoffInUse() const noexcept { return cutoff; }
-    float getFeedback() const noexcept { return k; }
-    float getInputGain() const noexcept { return inputGain; }
-    float getOutputGain() const noexcept { return outputGain; }
+    float getFeedback() const noexcept { return core.k; }
+    float getInputGain() const noexcept { return core.inputGain; }
+    float getOutputGain() const noexcept { return core.outputGain; }
+
+    Core core;
 
 private:
     void updateNormaliser() noexcept;
@@ -40,18 +80,9 @@ private:
     float requestedCutoff = -1.0f;
     float cutoff = -1.0f;
     float resonance = -1.0f;
-    float k = 0.0f;
-    float inputGain = 1.0f;
-    float outputGain = 1.0f;
-    float G = 0.0f;
-    float B = 0.0f;
-    float G4 = 0.0f;
-    float H = 1.0f;
-    float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f;
     float sampleRate = 0.0f;
     float halfSampleRate = 0.0f;
     float reciprocalRate = 0.0f;
-    FastTanhSaturator saturator { 1.0e-5f };
     bool prepared = false;
 };
 

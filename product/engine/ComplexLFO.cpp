@@ -2,6 +2,8 @@
 
 #include "framework/compat/JuceCompat.h"
 
+#include <algorithm>
+
 namespace vm::Brolt2
 {
 
@@ -53,6 +55,39 @@ float ComplexLFO::getNextSample() noexcept
 
     lastValue = getNextValue();
     return lastValue;
+}
+
+bool ComplexLFO::render (float* out, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return true;
+
+    if (selectedWaveform == randomWaveform)
+        return random.render (out, numSamples, low, high);
+
+    if (rate == 0.0f)
+    {
+        std::fill (out, out + numSamples, heldValue);
+        return true;
+    }
+
+    const auto wasRestarting = restarting;
+    int start = 0;
+
+    if (restarting)
+    {
+        restarting = false;
+        out[0] = heldValue;
+        start = 1;
+    }
+
+    if (start < numSamples)
+    {
+        WavetableLFO::render (out + start, numSamples - start);
+        lastValue = out[numSamples - 1];
+    }
+
+    return ! wasRestarting && (getSampleRate() <= 0.0f || getIncrement() == 0.0);
 }
 
 float ComplexLFO::getNextOutput() noexcept

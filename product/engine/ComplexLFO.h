@@ -33,6 +33,10 @@ public:
     /** The next value of the selected waveform in low..high. */
     float getNextOutput() noexcept;
 
+    /** numSamples successive values of the selected waveform, exactly as getNextOutput() gives them;
+        returns true when they are all the same (the LFO stands still or does not advance). */
+    bool render (float* out, int numSamples) noexcept;
+
     RandomLFO& getRandomPart() noexcept { return random; }
     int getSelectedWaveform() const noexcept { return selectedWaveform; }
     float getRate() const noexcept { return rate; }

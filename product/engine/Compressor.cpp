@@ -100,9 +100,8 @@ void Compressor::prepare (double newSampleRate, int blockSize, int)
 
     for (auto& delay : fractionalDelays)
     {
-        delay.prepare ({ sampleRate, (juce::uint32) preparedBlockSize, 1 });
-        delay.reset();
         delay.setDelay (fractionalDelaySamples);
+        delay.reset();
     }
 
     dryDelay.prepare (256);
@@ -190,16 +189,16 @@ void Compressor::process (juce::AudioBuffer<float>& buffer)
 
     // A non-finite or absurdly large input would overflow the envelope, filters and delays and stay
     // there for good: non-finite samples count as silence, others are limited to +-1e6 (+120 dBFS).
+    // Branch-free, so that the compiler vectorises it: |x| <= max float is false for NaN and infinities.
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto* data = buffer.getWritePointer (ch);
         for (int i = 0; i < numSamples; ++i)
         {
             const auto x = data[i];
-            if (! std::isfinite (x))
-                data[i] = 0.0f;
-            else if (std::abs (x) > inputLimit)
-                data[i] = std::copysign (inputLimit, x);
+            const auto magnitude = std::abs (x);
+            const auto limited = magnitude > inputLimit ? (x > 0.0f ? inputLimit : -inputLimit) : x;
+            data[i] = magnitude <= std::numeric_limits<float>::max() ? limited : 0.0f;
         }
     }
 
@@ -233,27 +232,13 @@ void Compressor::processBlock (juce::AudioBuffer<float>& buffer)
         compressionBuffer.copyFrom (ch, 0, buffer, ch, 0, n);
 
     amountRamp.setTargetValue (amount);
+    const auto ramping = amountRamp.isSmoothing() || thresholdRamp.isSmoothing() || ratioRamp.isSmoothing();
 
-    if (amountRamp.isSmoothing() || thresholdRamp.isSmoothing() || ratioRamp.isSmoothing())
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            updateTimes (amountRamp.getNextValue());
-            const auto thresholdDb = thresholdRamp.getNextValue();
-            const auto ratio = ratioRamp.getNextValue();
-            processSampleFrame (i, numChannels, thresholdDb, ratio);
-        }
-    }
-    else
-    {
+    if (! ramping)
         updateTimes (amount);
-        const auto thresholdDb = thresholdRamp.getCurrentValue();
-        const auto ratio = ratioRamp.getCurrentValue();
 
-        for (int i = 0; i < n; ++i)
-            processSampleFrame (i, numChannels, thresholdDb, ratio);
-    }
-
+    for (int start = 0; start < n; start += chunkSize)
+        computeGains (start, juce::jmin (chunkSize, n - start), numChannels, ramping);
     makeupRamp.applyGain (compressionBuffer, n);
 
     dryMixRamp.setTargetValue (0.05f * amount);
@@ -275,54 +260,83 @@ void Compressor::processBlock (juce::AudioBuffer<float>& buffer)
     enableCrossfader.process (dryBuffer, compressionBuffer, buffer);
 }
 
-void Compressor::processSampleFrame (int i, int numChannels, float thresholdDb, float ratio)
+void Compressor::computeGains (int start, int numFrames, int numChannels, bool ramping)
 {
-    float peakPower = 0.0f;
+    auto* power = chunkPower.data();
+    auto* level = chunkLevel.data();
+    auto* gain = chunkGain.data();
+
+    // 1. The detector: the largest x^2 over the channels, smoothed (a recursion, one frame at a time).
+    for (int i = 0; i < numFrames; ++i)
+    {
+        float peakPower = 0.0f;
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const auto x = compressionBuffer.getReadPointer (ch)[start + i];
+            peakPower = juce::jmax (peakPower, x * x);
+        }
+        peakPower = juce::jmin (peakPower, std::numeric_limits<float>::max());
+
+        detectorPower = peakPower + (detectorPower - peakPower) * detectorCoefficient;
+        power[i] = detectorPower;
+    }
+
+    // 2. Its level in dB, 10 log10 (max (p, 1e-16)) = 3.0103 log2.
+    for (int i = 0; i < numFrames; ++i)
+        level[i] = 3.0103f * std::log2 (juce::jmax (power[i], 1.0e-16f));
+
+    // 3. Envelope, transient trigger and ratio (a recursion), giving the gain reduction in dB.
+    auto thresholdDb = thresholdRamp.getCurrentValue();
+    auto ratio = ratioRamp.getCurrentValue();
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        if (ramping)
+        {
+            updateTimes (amountRamp.getNextValue());
+            thresholdDb = thresholdRamp.getNextValue();
+            ratio = ratioRamp.getNextValue();
+        }
+
+        const auto over = juce::jmax (level[i] - thresholdDb, 0.0f);
+        const auto previousEnvelope = envelope;
+        const auto delta = over - previousEnvelope;
+
+        if (holdCounter > 0)
+            --holdCounter;
+
+        // Transient trigger: a sudden rise well above the envelope briefly sets the ratio to 4.
+        if (! armed && delta < 2.5f)
+            armed = true;
+
+        if (armed && holdCounter == 0 && delta > 5.0f)
+        {
+            holdCounter = holdLength;
+            ratioState = 4.0f;
+            armed = false;
+        }
+
+        if (over > previousEnvelope)
+        {
+            envelope = over + (previousEnvelope - over) * attackCoefficient;
+            ratioState = ratio + (ratioState - ratio) * ratioAttackCoefficient;
+        }
+        else
+        {
+            envelope = over + (previousEnvelope - over) * releaseCoefficient;
+            ratioState = ratio + (ratioState - ratio) * ratioReleaseCoefficient;
+        }
+
+        const auto usedRatio = juce::jmax (ratioState, 1.0f);
+        gain[i] = -envelope * (usedRatio - 1.0f) / usedRatio;
+    }
+
+    // 4. The linear gain, 10^(G / 20) or 0 at -100 dB and below, applied to every channel.
+    for (int i = 0; i < numFrames; ++i)
+        gain[i] = juce::Decibels::decibelsToGain (gain[i]);
+
     for (int ch = 0; ch < numChannels; ++ch)
-    {
-        const auto x = compressionBuffer.getReadPointer (ch)[i];
-        peakPower = juce::jmax (peakPower, x * x);
-    }
-    peakPower = juce::jmin (peakPower, std::numeric_limits<float>::max());
-
-    detectorPower = peakPower + (detectorPower - peakPower) * detectorCoefficient;
-    const auto levelDb = 3.0103f * std::log2 (juce::jmax (detectorPower, 1.0e-16f));
-
-    const auto over = juce::jmax (levelDb - thresholdDb, 0.0f);
-    const auto previousEnvelope = envelope;
-    const auto delta = over - previousEnvelope;
-
-    if (holdCounter > 0)
-        --holdCounter;
-
-    // Transient trigger: a sudden rise well above the envelope briefly sets the ratio to 4.
-    if (! armed && delta < 2.5f)
-        armed = true;
-
-    if (armed && holdCounter == 0 && delta > 5.0f)
-    {
-        holdCounter = holdLength;
-        ratioState = 4.0f;
-        armed = false;
-    }
-
-    if (over > previousEnvelope)
-    {
-        envelope = over + (previousEnvelope - over) * attackCoefficient;
-        ratioState = ratio + (ratioState - ratio) * ratioAttackCoefficient;
-    }
-    else
-    {
-        envelope = over + (previousEnvelope - over) * releaseCoefficient;
-        ratioState = ratio + (ratioState - ratio) * ratioReleaseCoefficient;
-    }
-
-    const auto usedRatio = juce::jmax (ratioState, 1.0f);
-    const auto gainReductionDb = -envelope * (usedRatio - 1.0f) / usedRatio;
-    const auto gain = juce::Decibels::decibelsToGain (gainReductionDb);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        compressionBuffer.getWritePointer (ch)[i] *= gain;
+        juce::FloatVectorOperations::multiply (compressionBuffer.getWritePointer (ch) + start, gain, numFrames);
 }
 
 //==============================================================================
@@ -349,13 +363,7 @@ void Compressor::processPhat (juce::AudioBuffer<float>& dry, juce::AudioBuffer<f
     {
         auto* data = buffer.getWritePointer (ch);
         saturators[(size_t) ch].process (data, n);
-
-        auto& delay = fractionalDelays[(size_t) ch];
-        for (int i = 0; i < n; ++i)
-        {
-            delay.pushSample (0, data[i]);
-            data[i] = delay.popSample (0);
-        }
+        fractionalDelays[(size_t) ch].process (data, n);
     }
 
     dryDelay.process (dry);

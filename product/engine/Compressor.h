@@ -65,7 +65,10 @@ public:
 private:
     //==============================================================================
     void processBlock (juce::AudioBuffer<float>& buffer);
-    void processSampleFrame (int sampleIndex, int numChannels, float thresholdDb, float ratio);
+    /** The gain computer over numFrames frames of the compression buffer from start, linked across
+        channels: detector, level, envelope, trigger and ratio, then each frame multiplied by its gain. */
+    void computeGains (int start, int numFrames, int numChannels, bool ramping);
+    /** Attack and release times and coefficients for an amount. */
     void updateTimes (float amountToUse);
     float coefficientFor (float seconds) const noexcept;
 
@@ -98,8 +101,40 @@ private:
     std::array<juce::dsp::IIR::Filter<float>, 2> lowShelves, highShelves;
     std::array<TanhADAA1LUT<262144>, 2> saturators;
 
-    using FractionalDelay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran>;
-    std::array<FractionalDelay, 2> fractionalDelays { FractionalDelay (16), FractionalDelay (16) };
+    /** The toolkit's Thiran fractional delay for a delay between 0.618 and 1.618 samples (here 1.5): the
+        first-order all-pass y[n] = x[n - 1] + alpha (x[n] - y[n - 1]), with alpha = (1 - d) / (1 + d),
+        the same operations as juce::dsp::DelayLine with Thiran interpolation, without its buffer. */
+    struct ThiranDelay
+    {
+        void setDelay (float delay) noexcept
+        {
+            auto whole = (int) std::floor (delay);
+            auto fraction = delay - (float) whole;
+            if (fraction < 0.618f && whole >= 1)
+                ++fraction;
+            alpha = (1.0f - fraction) / (1.0f + fraction);
+        }
+
+        void reset() noexcept { previousIn = previousOut = 0.0f; }
+
+        void process (float* samples, int numSamples) noexcept
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto x = samples[i];
+                previousOut = previousIn + alpha * (x - previousOut);
+                previousIn = x;
+                samples[i] = previousOut;
+            }
+        }
+
+        float alpha = 0.0f, previousIn = 0.0f, previousOut = 0.0f;
+    };
+
+    std::array<ThiranDelay, 2> fractionalDelays;
+
+    static constexpr int chunkSize = 256;
+    std::array<float, chunkSize> chunkPower {}, chunkLevel {}, chunkGain {};
 
     // The 2-sample delay of the dry signal; its history carries on while the stage is off.
     SimpleDelayLine::Pair dryDelay;

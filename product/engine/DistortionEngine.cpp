@@ -1,5 +1,7 @@
 #include "DistortionEngine.h"
 
+#include "FastMath.h"
+#include "SimdFloat4.h"
 #include "framework/compat/JuceCompat.h"
 
 #include <cmath>
@@ -167,24 +169,24 @@ void DistortionEngine::processDrive (juce::dsp::AudioBlock<float> block, const j
 
             shaper.setCharacter (character);
             shaper.setDrive (d, false);
-            shaper.process (block.getChannelPointer ((size_t) ch), m);
         }
+
+        if (channels == 2)
+            DriveShaper::processPair (shapers[0], shapers[1], block.getChannelPointer (0), block.getChannelPointer (1), m);
+        else if (channels == 1)
+            shapers[0].process (block.getChannelPointer (0), m);
+
         return;
     }
 
     for (int ch = 0; ch < channels; ++ch)
     {
         auto& shaper = shapers[(size_t) ch];
-        const auto* gains = driveGains.getReadPointer (ch);
-        auto* data = block.getChannelPointer ((size_t) ch);
+        auto* drives = driveGains.getWritePointer (ch);
+        juce::FloatVectorOperations::multiply (drives, drive, n);
 
         shaper.setCharacter (character);
-
-        for (int j = 0; j < n; ++j)
-        {
-            shaper.setSampleTargets (gains[j] * drive);
-            shaper.processModulatedRun (data + j * factor, factor);
-        }
+        shaper.processModulated (block.getChannelPointer ((size_t) ch), n, factor, drives);
     }
 }
 
@@ -208,11 +210,19 @@ void DistortionEngine::processCrush (juce::AudioBuffer<float>& buffer, int numSa
         return;
     }
 
+    // The depth 24 - 22.999 (c g)^0.25, the fourth root by FastMath (relative error below 9e-8), four
+    // samples at once.
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto* g = crushGains.getWritePointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-            g[i] = 24.0f - 22.999f * std::pow (juce::jmax (0.0f, c * g[i]), 0.25f);
+        int i = 0;
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            const auto v = simd::Float4::max (simd::Float4::broadcast (0.0f), simd::Float4::load (g + i) * c);
+            (24.0f - 22.999f * FastMath::fourthRoot (v)).store (g + i);
+        }
+        for (; i < numSamples; ++i)
+            g[i] = 24.0f - 22.999f * FastMath::fourthRoot (juce::jmax (0.0f, c * g[i]));
     }
 
     bitCrusher.processModulated (buffer, numSamples, crushGains.getArrayOfReadPointers(), numChannels);
@@ -237,16 +247,7 @@ void DistortionEngine::processDownsample (juce::AudioBuffer<float>& buffer, int 
         return;
     }
 
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        auto* g = downsampleGains.getWritePointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            g[i] = 1.0f / (std::pow (g[i] * a, 3.0f) * span + 1.0f);
-        }
-    }
-
-    downsampler.process (buffer, numSamples, downsampleGains.getArrayOfReadPointers(), numChannels);
+    downsampler.processModulated (buffer, numSamples, downsampleGains.getArrayOfReadPointers(), numChannels, a, span);
 }
 
 } // namespace vm::Brolt2

@@ -70,6 +70,7 @@ public:
 
     const DriveShaper& getShaper (int channel) const noexcept { return shapers[(size_t) channel]; }
     const BitCrusher& getBitCrusher() const noexcept { return bitCrusher; }
+    BitCrusher& getBitCrusher() noexcept { return bitCrusher; }
     const Downsampler& getDownsampler() const noexcept { return downsampler; }
     int getOversamplerCapacity() const noexcept { return oversamplerCapacity; }
 

@@ -3,6 +3,7 @@
 #include "framework/compat/JuceCompat.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vm::Brolt2
 {
@@ -20,6 +21,7 @@ void Downsampler::allocateChannels (int count)
     channelRatios.assign ((size_t) count, 0.0f);
     counters.assign ((size_t) count, 1.0f);
     offsets.assign ((size_t) count, 0.0f);
+    positions.assign ((size_t) count, 0);
     numChannels = count;
 }
 
@@ -78,8 +80,37 @@ float Downsampler::nextHoldLength (float stepRatio, int channel) noexcept
     return juce::jmax (h, 1.0f);
 }
 
+int Downsampler::samplesHeld (float counter, int limit) noexcept
+{
+    // The counter drops by 1 per sample (exactly, while it stays above 0) and a new hold starts in the
+    // sample where it reaches 0 or less: ceil (counter) - 1 samples are held before that.
+    if (counter <= 1.0f)
+        return 0;
+
+    // (A counter that is not a number never reaches 0: the sample-by-sample form holds for good.)
+    return counter < (float) limit + 1.0f ? (int) std::ceil (counter) - 1 : limit;
+}
+
 void Downsampler::process (juce::AudioBuffer<float>& buffer, int numSamples,
                            const float* const* ratios, int numRatioChannels)
+{
+    processWith (buffer, numSamples, numRatioChannels,
+                 [ratios] (int ch, int i) { return ratios[ch][i]; });
+}
+
+void Downsampler::processModulated (juce::AudioBuffer<float>& buffer, int numSamples, const float* const* gains,
+                                    int numGainChannels, float unmodulatedAmount, float span)
+{
+    // The ratio is needed only where a hold starts, so it is worked out there alone.
+    processWith (buffer, numSamples, numGainChannels,
+                 [gains, unmodulatedAmount, span] (int ch, int i)
+                 {
+                     return 1.0f / (std::pow (gains[ch][i] * unmodulatedAmount, 3.0f) * span + 1.0f);
+                 });
+}
+
+template <typename RatioAt>
+void Downsampler::processWith (juce::AudioBuffer<float>& buffer, int numSamples, int numRatioChannels, RatioAt&& ratioAt)
 {
     if (buffer.getNumChannels() > numChannels)
     {
@@ -96,24 +127,44 @@ void Downsampler::process (juce::AudioBuffer<float>& buffer, int numSamples,
                         && numRatioChannels == 0
                         && (numChannels < 2 || vm::compat::approximatelyEqual (channelRatios[0], channelRatios[1]));
 
+    // Samples are processed hold by hold: a held run is a fill, and only the sample that starts a hold
+    // does any work, in the order of the sample-by-sample form (frame by frame, channel by channel), so
+    // that the jitter draws come in the same sequence.
     if (linked)
     {
         auto& counter = counters[0];
 
-        for (int i = 0; i < numSamples; ++i)
+        // A ratio of 1 or more (no reduction) with no hold under way: every sample starts a hold of one
+        // sample (jitter only lengthens holds below a ratio of 1), so the audio passes unchanged and only
+        // the state moves on, as it would sample by sample.
+        if (channelRatios[0] >= 1.0f && counter <= 1.0f && numSamples > 0)
         {
-            counter -= 1.0f;
+            counter = nextHoldLength (channelRatios[0], 0);
+            for (int ch = 0; ch < channels; ++ch)
+                held[(size_t) ch] = data[ch][numSamples - 1];
 
-            if (counter <= 0.0f)
+            if (numChannels > 1)
+                counters[1] = counters[0];
+
+            return;
+        }
+
+        for (int i = 0; i < numSamples;)
+        {
+            const auto run = samplesHeld (counter, numSamples - i);
+
+            for (int ch = 0; ch < channels; ++ch)
+                std::fill (data[ch] + i, data[ch] + i + run, held[(size_t) ch]);
+
+            counter -= (float) run;
+            i += run;
+
+            if (i < numSamples)
             {
                 counter = nextHoldLength (channelRatios[0], 0);
                 for (int ch = 0; ch < channels; ++ch)
                     held[(size_t) ch] = data[ch][i];
-            }
-            else
-            {
-                for (int ch = 0; ch < channels; ++ch)
-                    data[ch][i] = held[(size_t) ch];
+                ++i;
             }
         }
 
@@ -123,23 +174,45 @@ void Downsampler::process (juce::AudioBuffer<float>& buffer, int numSamples,
         return;
     }
 
-    for (int i = 0; i < numSamples; ++i)
+    // Each channel is brought up to the next frame where any channel starts a hold.
+    auto& position = positions;
+    std::fill (position.begin(), position.end(), 0);
+    const auto processed = std::min (channels, numChannels);
+
+    for (;;)
     {
-        for (int ch = 0; ch < channels; ++ch)
+        auto next = numSamples;
+        for (int ch = 0; ch < processed; ++ch)
+            next = std::min (next, position[(size_t) ch] + samplesHeld (counters[(size_t) ch], numSamples - position[(size_t) ch]));
+
+        for (int ch = 0; ch < processed; ++ch)
+        {
+            auto& p = position[(size_t) ch];
+            std::fill (data[ch] + p, data[ch] + next, held[(size_t) ch]);
+            counters[(size_t) ch] -= (float) (next - p);
+            p = next;
+        }
+
+        if (next >= numSamples)
+            break;
+
+        for (int ch = 0; ch < processed; ++ch)
         {
             auto& counter = counters[(size_t) ch];
-            counter -= 1.0f;
 
-            if (counter <= 0.0f)
+            if (! (counter <= 1.0f))
             {
-                const auto r = ch < numRatioChannels ? ratios[ch][i] : channelRatios[(size_t) ch];
-                counter = nextHoldLength (r, ch);
-                held[(size_t) ch] = data[ch][i];
+                data[ch][next] = held[(size_t) ch];
+                counter -= 1.0f;
             }
             else
             {
-                data[ch][i] = held[(size_t) ch];
+                const auto r = ch < numRatioChannels ? ratioAt (ch, next) : channelRatios[(size_t) ch];
+                counter = nextHoldLength (r, ch);
+                held[(size_t) ch] = data[ch][next];
             }
+
+            position[(size_t) ch] = next + 1;
         }
     }
 }

@@ -35,6 +35,11 @@ public:
     void process (juce::AudioBuffer<float>& buffer, int numSamples,
                   const float* const* ratios, int numRatioChannels);
 
+    /** The same with per-channel modulation gains g in place of ratio buffers: where a hold starts the
+        ratio is 1 / ((g unmodulatedAmount)^3 span + 1), worked out only there. */
+    void processModulated (juce::AudioBuffer<float>& buffer, int numSamples, const float* const* gains,
+                           int numGainChannels, float unmodulatedAmount, float span);
+
     /** The next hold length in samples for the given step ratio, jitter included; at least 1. */
     float nextHoldLength (float ratio, int channel) noexcept;
 
@@ -54,6 +59,12 @@ public:
 private:
     void allocateChannels (int count);
 
+    /** How many samples from now the hold that the counter is in goes on for, at most limit. */
+    static int samplesHeld (float counter, int limit) noexcept;
+
+    template <typename RatioAt>
+    void processWith (juce::AudioBuffer<float>& buffer, int numSamples, int numRatioChannels, RatioAt&& ratioAt);
+
     int numChannels = 1;
     float jitter = 0.0f;
     float amount = 0.0f;
@@ -61,6 +72,7 @@ private:
     float ratio = 1.0f;
     std::vector<juce::Random> randoms;
     std::vector<float> held, channelRatios, counters, offsets;
+    std::vector<int> positions; // per channel, the next sample to process (within process() only)
 
     JUCE_LEAK_DETECTOR (Downsampler)
 };

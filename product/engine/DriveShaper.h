@@ -15,7 +15,13 @@ namespace vm::Brolt2
 
     prepare() takes the host rate even when the shaper runs inside an oversampler, so there the DC corner
     and the amount ramp scale with the factor. Valid input: any finite samples. Audio thread, apart from
-    prepare(); process() allocates only when a block is longer than any before. */
+    prepare(); process() allocates only when a block is longer than any before, processModulated() never.
+
+    Speed: the work runs four samples at a time. The DC blocker's recursion is summed four samples at a
+    time too (a prefix sum in the register's lanes), the character curve takes its exponential from
+    FastMath, and under modulation the per-host-sample constants (powers, exponentials) come from FastMath
+    and each run of equal targets glides in closed form, gain = target + (start - target) (255/256)^k.
+    Each differs from the sample-by-sample form by rounding alone (below -100 dB of the output). */
 class DriveShaper
 {
 public:
@@ -41,14 +47,14 @@ public:
     /** Block form, in place, m samples at the running rate. */
     void process (float* samples, int numSamples);
 
-    /** Modulated form: targets for one host sample with drive g, then one call per running-rate sample. */
-    void setSampleTargets (float g) noexcept;
-    float processModulatedSample (float x) noexcept;
+    /** The block form of two shapers (left and right channel) at once, the same as process() on each. */
+    static void processPair (DriveShaper& left, DriveShaper& right, float* leftSamples, float* rightSamples, int numSamples);
 
-    /** The running-rate samples of one host sample after setSampleTargets(), in place: the same results
-        as one processModulatedSample() call per sample, with the curve amount and its blend worked out
-        once for all of them instead of once per sample. */
-    void processModulatedRun (float* samples, int numSamples) noexcept;
+    /** Modulated form, in place: numHostSamples host samples of factor running-rate samples each, host
+        sample j with the drive drives[j] (wet g, dry 1 - g, input 16^g, the curve amount snapped to g),
+        each running-rate sample through the input gain, the saturator three times, the curve, the wet
+        gain, the DC blocker, plus the dry gain times the input. */
+    void processModulated (float* samples, int numHostSamples, int factor, const float* drives) noexcept;
 
     //==============================================================================
     float getWetTarget() const noexcept    { return wetTarget; }
@@ -71,16 +77,26 @@ private:
             y1 = y;
             return y;
         }
+
+        /** y[n] = x[n] - x[n - 1] + R y[n - 1] over a run, in place. */
+        void process (float* samples, int numSamples) noexcept;
     };
+
+    /** Block form steps 1 to 6 (the wet path up to the DC blocker) into the internal buffer, which is
+        returned; mixWetPath() then blends it with the dry samples. */
+    float* shapeWetPath (const float* samples, int numSamples);
+    void mixWetPath (float* samples, float* wet, int numSamples) noexcept;
 
     void processCurve (int numSamples) noexcept;
     float curveValue (float u) const noexcept;
 
-    /** pow (16, d), pow (wet, 0.8) and pow (character, 0.85), recomputed only when their argument changes:
-        under modulation the drive moves every host sample while the character holds still. */
+    /** pow (16, d), pow (wet, 0.8) and pow (character, 0.85), recomputed only when their argument changes. */
     float inputGainFor (float d) noexcept;
     float wetShapeFor (float wet) noexcept;
     float characterShapeFor (float c) noexcept;
+
+    /** The modulated form over one chunk of at most chunkSize running-rate samples. */
+    void processModulatedChunk (float* samples, int numHostSamples, int factor, const float* drives) noexcept;
 
     std::array<DcBlocker, 2> dcBlockers;
     FastTanhSaturator saturator { 1.0e-5f };
@@ -104,6 +120,25 @@ private:
     float inputGainArgument = std::numeric_limits<float>::quiet_NaN(), inputGain = 1.0f;
     float wetShapeArgument = std::numeric_limits<float>::quiet_NaN(), wetShape = 0.0f;
     float characterShapeArgument = std::numeric_limits<float>::quiet_NaN(), characterShape = 0.0f;
+
+    //==============================================================================
+    // Working storage of the curve and the modulated form, a chunk at a time.
+    static constexpr int chunkSize = 256;
+
+    struct HostSampleConstants
+    {
+        std::array<float, chunkSize> input {}, amount {}, preGain {}, curvePos {}, curveNeg {}, invNormPos {}, invNormNeg {}, blend {};
+    };
+
+    struct RunningSampleArrays
+    {
+        std::array<float, chunkSize> input {}, preGain {}, output {}, wet {}, dry {}, shaped {};
+        // The host-sample constants repeated for each running-rate sample, below four per host sample.
+        std::array<float, chunkSize> curvePos {}, curveNeg {}, invNormPos {}, invNormNeg {}, blend {}, curveOn {};
+    };
+
+    HostSampleConstants hostConstants;
+    RunningSampleArrays running;
 
     JUCE_LEAK_DETECTOR (DriveShaper)
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SimdFloat4.h"
+
 #include <JuceHeader.h>
 
 #include <algorithm>
@@ -34,9 +36,25 @@ public:
         return positive ? y : -y;
     }
 
+    /** Four samples at once, each exactly as processSample() gives it. */
+    simd::Float4 processSample (simd::Float4 x) const noexcept
+    {
+        using simd::Float4;
+        const auto positive = x >= Float4::broadcast (0.0f);
+        const auto k = Float4::select (positive, Float4::broadcast (kPos), Float4::broadcast (-kNeg));
+        const auto u = Float4::min (k * Float4::abs (x), Float4::broadcast (1.0e6f));
+        const auto p = u * u * u + 3.0f * u * u + 6.0f * u;
+        const auto y = p / (p + 12.0f);
+        return Float4::select (positive, y, -y);
+    }
+
     void process (float* samples, int numSamples) const noexcept
     {
-        for (int i = 0; i < numSamples; ++i)
+        int i = 0;
+        for (; i + 4 <= numSamples; i += 4)
+            processSample (simd::Float4::load (samples + i)).store (samples + i);
+
+        for (; i < numSamples; ++i)
             samples[i] = processSample (samples[i]);
     }
 

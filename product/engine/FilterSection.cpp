@@ -1,8 +1,12 @@
 #include "FilterSection.h"
 
+#include "StereoLadder.h"
+
 #include "framework/compat/JuceCompat.h"
 
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace vm::Brolt2
 {
@@ -27,6 +31,7 @@ void FilterSection::prepare (double newSampleRate, int blockSize)
     // Also at an unchanged rate: a larger block must find its buffers sized before processing.
     cutoffBuffer.setSize (2, blockSize, false, false, true);
     resonanceBuffer.setSize (2, blockSize, false, false, true);
+    coefficientScratch.resize (std::max (coefficientScratch.size(), (size_t) (2 * StereoLadder::CoefficientArrays::numArrays * blockSize)));
 
     const auto fs = (float) newSampleRate;
     const auto fadeSteps = (int) std::floor (fs * 0.01f);
@@ -117,6 +122,7 @@ void FilterSection::process (juce::AudioBuffer<float>& buffer,
     else
         cutoffRamp.setTargetValue (e);
 
+    auto settingsConstant = ! cutoffRamp.isSmoothing();
     fillSettings (cutoffRamp, cutoffBuffer, numSamples);
 
     const auto canModulate = [numSamples] (const juce::AudioBuffer<float>& modulation)
@@ -126,6 +132,8 @@ void FilterSection::process (juce::AudioBuffer<float>& buffer,
 
     if (cutoffModulationDepth != 0.0f && canModulate (cutoffModulation))
     {
+        settingsConstant = false;
+
         for (int ch = 0; ch < 2; ++ch)
         {
             auto* c = cutoffBuffer.getWritePointer (ch);
@@ -137,10 +145,13 @@ void FilterSection::process (juce::AudioBuffer<float>& buffer,
     }
 
     resonanceRamp.setTargetValue (resonance.load());
+    settingsConstant = settingsConstant && ! resonanceRamp.isSmoothing();
     fillSettings (resonanceRamp, resonanceBuffer, numSamples);
 
     if (resonanceModulationDepth != 0.0f && canModulate (resonanceModulation))
     {
+        settingsConstant = false;
+
         for (int ch = 0; ch < 2; ++ch)
         {
             auto* r = resonanceBuffer.getWritePointer (ch);
@@ -151,14 +162,65 @@ void FilterSection::process (juce::AudioBuffer<float>& buffer,
         }
     }
 
-    runType (lowPassFilters, buffer, numSamples);
-    runType (highPassFilters, buffer, numSamples);
-    runType (bandPassFilters, buffer, numSamples);
-    runType (combFilters, buffer, numSamples);
+    runType (lowPassFilters, buffer, numSamples, settingsConstant);
+    runType (highPassFilters, buffer, numSamples, settingsConstant);
+    runType (bandPassFilters, buffer, numSamples, settingsConstant);
+    runType (combFilters, buffer, numSamples, settingsConstant);
 }
 
+namespace
+{
+    /** One sample through a filter, blended in by its crossfade gain g; a non-finite input is filtered
+        as silence, and a non-finite output resets the filter. */
+    template <typename Filter, typename ResetFn>
+    float blendSample (Filter& filter, float g, float x, ResetFn&& resetFilter) noexcept
+    {
+        auto y = filter (std::isfinite (x) ? x : 0.0f);
+
+        if (! std::isfinite (y))
+        {
+            resetFilter();
+            y = 0.0f;
+        }
+
+        return g * y + (1.0f - g) * x;
+    }
+
+    template <typename FilterType>
+    void runConstant (std::array<FilterType, 2>& filters, juce::AudioBuffer<float>& buffer, int numSamples, int numChannels)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto& filter = filters[(size_t) ch];
+            auto* data = buffer.getWritePointer (ch);
+            auto tick = [&filter] (float x) { return filter.processSample (x); };
+
+            for (int j = 0; j < numSamples; ++j)
+                data[j] = blendSample (tick, filter.crossfadeGain.getNextValue(), data[j], [&filter] { filter.reset(); });
+        }
+    }
+
+    // Settings that hold still over the block: both channels' ladders run side by side.
+    void runConstant (std::array<BroltProLowPassFilter, 2>& filters, juce::AudioBuffer<float>& buffer, int numSamples, int numChannels)
+    {
+        if (numChannels < 2)
+            return runConstant<BroltProLowPassFilter> (filters, buffer, numSamples, numChannels);
+
+        StereoLadder::run<StereoLadder::LowPassLanes> (filters, buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+    }
+
+    void runConstant (std::array<BroltProHiPassFilter, 2>& filters, juce::AudioBuffer<float>& buffer, int numSamples, int numChannels)
+    {
+        if (numChannels < 2)
+            return runConstant<BroltProHiPassFilter> (filters, buffer, numSamples, numChannels);
+
+        StereoLadder::run<StereoLadder::HighPassLanes> (filters, buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+    }
+} // namespace
+
 template <typename FilterType>
-void FilterSection::runType (std::array<FilterType, 2>& filters, juce::AudioBuffer<float>& buffer, int numSamples)
+void FilterSection::runType (std::array<FilterType, 2>& filters, juce::AudioBuffer<float>& buffer, int numSamples,
+                             bool settingsConstant)
 {
     if (! isRunning (filters))
         return;
@@ -166,29 +228,58 @@ void FilterSection::runType (std::array<FilterType, 2>& filters, juce::AudioBuff
     const auto highest = (float) (sampleRate / 2.0);
     const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
 
+    if (settingsConstant)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            filters[(size_t) ch].setCutoff (juce::jlimit (20.0f, highest, cutoffBuffer.getSample (ch, 0)), false);
+            filters[(size_t) ch].setResonance (resonanceBuffer.getSample (ch, 0));
+        }
+
+        runConstant (filters, buffer, numSamples, numChannels);
+        return;
+    }
+
+    if constexpr (std::is_same_v<FilterType, BroltProLowPassFilter> || std::is_same_v<FilterType, BroltProHiPassFilter>)
+    {
+        if (numChannels == 2)
+        {
+            // Moving settings: every sample's coefficients first, then both ladders side by side.
+            const auto needed = (size_t) (2 * StereoLadder::CoefficientArrays::numArrays * numSamples);
+            if (coefficientScratch.size() < needed)
+                coefficientScratch.resize (needed); // only a block longer than the prepared one gets here
+
+            const StereoLadder::CoefficientArrays arrays { coefficientScratch.data(), numSamples };
+            StereoLadder::computeCoefficients (arrays, cutoffBuffer.getArrayOfReadPointers(), resonanceBuffer.getArrayOfReadPointers(),
+                                               numSamples, highest, (float) sampleRate);
+
+            using Lanes = std::conditional_t<std::is_same_v<FilterType, BroltProLowPassFilter>,
+                                             StereoLadder::LowPassLanes, StereoLadder::HighPassLanes>;
+            StereoLadder::runModulated<Lanes> (filters, buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples, arrays);
+
+            // The filters end the block set to its last sample, as the setters leave them.
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                filters[(size_t) ch].setCutoff (juce::jlimit (20.0f, highest, cutoffBuffer.getSample (ch, numSamples - 1)), false);
+                filters[(size_t) ch].setResonance (resonanceBuffer.getSample (ch, numSamples - 1));
+            }
+            return;
+        }
+    }
+
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto& filter = filters[(size_t) ch];
         auto* data = buffer.getWritePointer (ch);
         const auto* cutoffs = cutoffBuffer.getReadPointer (ch);
         const auto* resonances = resonanceBuffer.getReadPointer (ch);
+        auto tick = [&filter] (float x) { return filter.processSample (x); };
 
         for (int j = 0; j < numSamples; ++j)
         {
             filter.setCutoff (juce::jlimit (20.0f, highest, cutoffs[j]), false);
             filter.setResonance (resonances[j]);
-
-            const auto g = filter.crossfadeGain.getNextValue();
-            const auto x = data[j];
-            auto y = filter.processSample (std::isfinite (x) ? x : 0.0f);
-
-            if (! std::isfinite (y))
-            {
-                filter.reset();
-                y = 0.0f;
-            }
-
-            data[j] = g * y + (1.0f - g) * x;
+            data[j] = blendSample (tick, filter.crossfadeGain.getNextValue(), data[j], [&filter] { filter.reset(); });
         }
     }
 }

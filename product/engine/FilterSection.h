@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 namespace vm::Brolt2
 {
@@ -65,7 +66,8 @@ public:
 
 private:
     template <typename FilterType>
-    void runType (std::array<FilterType, 2>& filters, juce::AudioBuffer<float>& buffer, int numSamples);
+    void runType (std::array<FilterType, 2>& filters, juce::AudioBuffer<float>& buffer, int numSamples,
+                  bool settingsConstant);
 
     template <typename FilterType>
     static bool isRunning (const std::array<FilterType, 2>& filters) noexcept;
@@ -79,6 +81,7 @@ private:
     std::array<BroltProBandPassFilter, 2> bandPassFilters;
     std::array<BroltProHiPassFilter, 2> highPassFilters;
     std::array<BroltProCombFilter, 2> combFilters;
+    std::vector<float> coefficientScratch; // the ladders' per-sample coefficients while settings move
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterSection)
 };

@@ -21,6 +21,15 @@ public:
         if (numSamples <= 0)
             return;
 
+        // Settled: every sample is multiplied by the target itself (by 1 it is left as it is).
+        if (current == target)
+        {
+            if (target != 1.0f)
+                for (int i = 0; i < numSamples; ++i)
+                    samples[i] *= target;
+            return;
+        }
+
         const auto start = current;
 
         if (numSamples < length)

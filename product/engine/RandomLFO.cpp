@@ -59,6 +59,55 @@ float RandomLFO::wrapCycle (float cycles) noexcept
     return wrapped < 1.0f ? wrapped : 0.0f;
 }
 
+bool RandomLFO::render (float* out, int numSamples, float low, float high) noexcept
+{
+    const auto span = high - low;
+    auto value = [&] { return span * juce::jlimit (0.0f, 1.0f, (current + 1.0f) * 0.5f) + low; };
+
+    if (sampleRate <= 0.0f || ! (frequency > 0.0f && period > 0.0f))
+    {
+        const auto v = sampleRate <= 0.0f ? span * 0.0f + low : value();
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = v;
+        return true;
+    }
+
+    const auto step = frequency * reciprocalRate;
+    if (! (step >= 0.0f && step < 1.0f))
+    {
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = span * getNextSample() + low;
+        return false;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // wrapCycle of a sum in [0, 2): x - 1 is exact for x in [1, 2).
+        const auto c = phase;
+        auto b = step + c;
+        b = b >= 1.0f ? b - 1.0f : b;
+        b = b < 1.0f ? b : 0.0f;
+        phase = b;
+
+        advanceValues (c, b);
+
+        out[i] = value();
+    }
+
+    return false;
+}
+
+void RandomLFO::advanceValues (float c, float b) noexcept
+{
+    if (c > b)
+        currentA = 2.0f * generatorA.nextFloat() - 1.0f;
+
+    const auto passedOffset = c <= b ? (c < offset && offset <= b)
+                                     : (c < offset || b >= offset);
+    if (passedOffset)
+        current = (2.0f * generatorB.nextFloat() - 1.0f) * weightB + currentA * weightA;
+}
+
 float RandomLFO::getNextSample() noexcept
 {
     if (sampleRate <= 0.0f)
@@ -70,13 +119,7 @@ float RandomLFO::getNextSample() noexcept
         const auto b = wrapCycle (frequency * reciprocalRate + c);
         phase = b;
 
-        if (c > b)
-            currentA = 2.0f * generatorA.nextFloat() - 1.0f;
-
-        const auto passedOffset = c <= b ? (c < offset && offset <= b)
-                                         : (c < offset || b >= offset);
-        if (passedOffset)
-            current = (2.0f * generatorB.nextFloat() - 1.0f) * weightB + currentA * weightA;
+        advanceValues (c, b);
     }
 
     return juce::jlimit (0.0f, 1.0f, (current + 1.0f) * 0.5f);

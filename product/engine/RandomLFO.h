@@ -28,8 +28,14 @@ public:
     void setPhase (float cycles);
     /** Re-seeds the shared generator A. */
     void setSharedSeed (juce::int64 seed) { generatorA.setSeed (seed); }
+    /** Re-seeds this channel's own generator B (randomly seeded at construction); tests repeat runs. */
+    void setOwnSeed (juce::int64 seed) { generatorB.setSeed (seed); }
 
     float getNextSample() noexcept;
+
+    /** numSamples successive values scaled to low..high, exactly as getNextSample() gives them; returns
+        true when they are all the same because the waveform stands still. */
+    bool render (float* out, int numSamples, float low, float high) noexcept;
 
     float getFrequency() const noexcept { return frequency; }
     float getPhase() const noexcept { return phase; }
@@ -39,6 +45,10 @@ public:
     static float wrapCycle (float cycles) noexcept;
 
 private:
+    /** The phase moved from c to b: a new shared value at a cycle's wrap, a new output value where the
+        offset was passed. */
+    void advanceValues (float c, float b) noexcept;
+
     juce::Random generatorA, generatorB;
     float sampleRate = 0.0f;
     float reciprocalRate = 0.0f;

@@ -1,6 +1,7 @@
 #include "SanitizeOutput.h"
 
 #include <cmath>
+#include <limits>
 
 namespace vm::Brolt2
 {
@@ -11,11 +12,13 @@ void sanitizeOutput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
     {
+        // Branch-free (the compiler vectorises it): |x| <= max float is false for NaN and infinities.
         auto* data = buffer.getWritePointer (ch);
         for (int i = 0; i < numSamples; ++i)
         {
             const auto x = data[i];
-            data[i] = std::isfinite (x) ? juce::jlimit (-outputLimit, outputLimit, x) : 0.0f;
+            const auto limited = x < -outputLimit ? -outputLimit : (outputLimit < x ? outputLimit : x);
+            data[i] = std::abs (x) <= std::numeric_limits<float>::max() ? limited : 0.0f;
         }
     }
 }
@@ -28,8 +31,7 @@ void replaceNonFiniteSamples (juce::AudioBuffer<float>& buffer, int numSamples) 
     {
         auto* data = buffer.getWritePointer (ch);
         for (int i = 0; i < numSamples; ++i)
-            if (! std::isfinite (data[i]))
-                data[i] = 0.0f;
+            data[i] = std::abs (data[i]) <= std::numeric_limits<float>::max() ? data[i] : 0.0f;
     }
 }
 

@@ -40,11 +40,37 @@ void SimpleDelayLine::setDelay (int d)
 
 void SimpleDelayLine::process (float* samples, int numSamples) noexcept
 {
-    if (size <= 0)
+    if (size <= 0 || numSamples <= 0)
         return;
 
-    for (int i = 0; i < numSamples; ++i)
-        samples[i] = processSample (samples[i]);
+    // The same samples as processSample() one by one, moved in runs: a run of at most size - delay
+    // samples is written into the ring before it is read back, and none of its writes reaches a
+    // position the run still has to read.
+    auto* ring = buffer.data();
+
+    while (numSamples > 0)
+    {
+        const auto run = std::min (numSamples, size - delay);
+        auto readIndex = writeIndex - delay;
+        if (readIndex < 0)
+            readIndex += size;
+
+        const auto firstWrite = std::min (run, size - writeIndex);
+        std::copy (samples, samples + firstWrite, ring + writeIndex);
+        std::copy (samples + firstWrite, samples + run, ring);
+
+        const auto firstRead = std::min (run, size - readIndex);
+        std::copy (ring + readIndex, ring + readIndex + firstRead, samples);
+        std::copy (ring, ring + (run - firstRead), samples + firstRead);
+
+        writeIndex += run;
+        if (writeIndex >= size)
+            writeIndex -= size;
+
+        lastOutput = samples[run - 1];
+        samples += run;
+        numSamples -= run;
+    }
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include "framework/compat/JuceCompat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vm::Brolt2
@@ -153,20 +154,51 @@ void StereoComplexLFO::renderBlock (TempoSync& tempoSync,
 
     for (size_t ch = 0; ch < 2 && ch < (size_t) buffer.getNumChannels(); ++ch)
     {
-        auto& channel = *channels[ch];
         auto* out = buffer.getWritePointer ((int) ch);
-        auto& filter = smoothing[ch];
+        if (n <= 0)
+            continue;
 
-        for (int i = 0; i < n; ++i)
+        const auto constant = channels[ch]->render (out, n);
+        values[ch].store (out[n - 1], std::memory_order_relaxed);
+        smooth (smoothing[ch], out, n, constant);
+    }
+}
+
+void StereoComplexLFO::smooth (juce::dsp::IIR::Filter<float>& filter, float* data, int numSamples, bool constantInput) noexcept
+{
+    auto clip = [] (float y) { return juce::jlimit (0.0f, 1.0f, y); };
+
+    if (filter.coefficients == nullptr || filter.coefficients->getFilterOrder() != 1)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            data[i] = clip (filter.processSample (data[i]));
+        return;
+    }
+
+    // The filter's own first-order step, y = b0 x + s, s = b1 x - a1 y, run inline on its state: the
+    // state is read as the output for an input of 0 (b0 0 + s) and written back by reset(s).
+    const auto* c = filter.coefficients->getRawCoefficients();
+    const auto b0 = c[0], b1 = c[1], a1 = c[2];
+    auto s = filter.processSample (0.0f);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = data[i];
+        const auto y = b0 * x + s;
+        const auto next = b1 * x - a1 * y;
+        data[i] = clip (y);
+
+        // A constant input that leaves the state where it was gives the same output from here on.
+        if (constantInput && next == s)
         {
-            const auto v = channel.getNextOutput();
-            values[ch].store (v, std::memory_order_relaxed);
-            out[i] = v;
+            std::fill (data + i + 1, data + numSamples, data[i]);
+            break;
         }
 
-        for (int i = 0; i < n; ++i)
-            out[i] = juce::jlimit (0.0f, 1.0f, filter.processSample (out[i]));
+        s = next;
     }
+
+    filter.reset (s);
 }
 
 } // namespace vm::Brolt2

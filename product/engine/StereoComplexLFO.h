@@ -76,6 +76,9 @@ public:
     ComplexLFO& getChannel (int channel) noexcept { return *channels[(size_t) (channel & 1)]; }
 
 private:
+    /** The smoothing low-pass over one channel's values, then the clip to 0..1. */
+    static void smooth (juce::dsp::IIR::Filter<float>& filter, float* data, int numSamples, bool constantInput) noexcept;
+
     std::array<std::unique_ptr<ComplexLFO>, 2> channels;
     std::array<std::atomic<float>, 2> values { { 0.0f, 0.0f } };
     std::atomic<int> waveform { 0 };

@@ -60,6 +60,14 @@ public:
         return tables->antiderivative.processSampleUnchecked (x);
     }
 
+    /** Runs a channel of single-precision samples in place, exactly as AdaaBase::process, with the table
+        reads of this (final) class called directly rather than through the virtual slots. */
+    void process (float* samples, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            samples[i] = (float) processSample ((double) samples[i]);
+    }
+
 private:
     //==============================================================================
     struct Tables

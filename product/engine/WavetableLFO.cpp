@@ -2,6 +2,7 @@
 
 #include "framework/compat/JuceCompat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vm::Brolt2
@@ -112,6 +113,58 @@ double WavetableLFO::wrapPosition (double position) noexcept
 
     // Adding the table size to a tiny negative remainder can round up to the table size itself.
     return wrapped < (double) tableSize ? wrapped : 0.0;
+}
+
+void WavetableLFO::render (float* out, int numSamples) noexcept
+{
+    constexpr auto size = (double) tableSize;
+
+    // With an increment and an offset of at most one table length, every wrap is at most one
+    // subtraction, and s - size is exact for s in [size, 2 size): the same positions as the true modulo.
+    if (sampleRate <= 0.0f || ! (increment >= 0.0 && increment < size) || ! (phaseOffset <= size))
+    {
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = getNextValue();
+        return;
+    }
+
+    auto wrapOnce = [] (double s) noexcept
+    {
+        s = s >= size ? s - size : s;
+        return s < size ? s : 0.0; // a sum that rounded up to 2 size
+    };
+
+    if (increment == 0.0)
+    {
+        // The phase stays where it is (its wrap is the identity): every value is the first.
+        auto c = phase;
+        if (phaseOffset > 0.0)
+            c = wrapPosition (c + phaseOffset);
+
+        const auto k = (int) c;
+        std::fill (out, out + numSamples, currentTable[k] + (float) (c - k) * currentSlope[k]);
+        return;
+    }
+
+    auto p = phase;
+    const auto inc = increment;
+    const auto offset = phaseOffset;
+    const auto* table = currentTable;
+    const auto* slope = currentSlope;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto c = p;
+        p = wrapOnce (p + inc);
+
+        if (offset > 0.0)
+            c = wrapOnce (c + offset);
+
+        const auto k = (int) c;
+        out[i] = table[k] + (float) (c - k) * slope[k];
+    }
+
+    phase = p;
 }
 
 float WavetableLFO::getNextValue() noexcept

@@ -45,6 +45,9 @@ public:
     /** The value at the current phase (plus the offset), then the phase advances. */
     float getNextValue() noexcept;
 
+    /** numSamples successive values, exactly as numSamples calls of getNextValue() give them. */
+    void render (float* out, int numSamples) noexcept;
+
     float getFrequency() const noexcept { return frequency; }
     float getSampleRate() const noexcept { return sampleRate; }
     double getPhase() const noexcept { return phase; }

@@ -1,4 +1,5 @@
 #include "support/ProcessorRig.h"
+#include "support/ExactForms.h"
 #include "support/SignalHelpers.h"
 
 #include "product/engine/BitCrusher.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 namespace
 {
@@ -155,6 +157,83 @@ TEST (Crush, DitherOnlyWhenAskedAndNeverOnNearSilence)
     }
 }
 
+/** Depths swept by an LFO over the whole range (1 to 24 bits, each channel its own phase) on noise and a
+    sine, without dither and with shared and per-channel dither: the levels from FastMath::exp2 against
+    the exact std::exp2, with the same random draws. A sample may differ only where the level's rounding
+    moves x L across a rounding boundary, and then by exactly one step (elsewhere the same step, divided
+    by the slightly different level); that is rare where steps are
+    audible (12 bits and below), and the whole difference stays below -90 dB of the output level. */
+TEST (Crush, ModulatedLevelsDifferFromTheExactFormByOneStepRarely)
+{
+    constexpr int total = 96000, block = 480;
+    const auto left = noise (total, 5, 0.9f), right = sine (440.0, 48000.0, total, 0.7f);
+
+    for (const auto& [dither, shared] : { std::pair { 0.0f, false }, std::pair { 0.5f, true }, std::pair { 0.5f, false } })
+    {
+        vm::Brolt2::BitCrusher crusher;
+        crusher.setSeed (77);
+        crusher.setDither (dither, shared);
+        juce::Random random (77);
+        auto triangular = [&random] { const auto a = random.nextFloat(); return a - random.nextFloat(); };
+
+        juce::AudioBuffer<float> buffer (2, block), depths (2, block);
+        long coarseSamples = 0, coarseDiffering = 0, fineDiffering = 0;
+        double outputPower = 0.0, differencePower = 0.0;
+
+        for (int start = 0; start < total; start += block)
+        {
+            for (int i = 0; i < block; ++i)
+            {
+                buffer.setSample (0, i, left[(size_t) (start + i)]);
+                buffer.setSample (1, i, right[(size_t) (start + i)]);
+                for (int ch = 0; ch < 2; ++ch)
+                    depths.setSample (ch, i, 12.5f + 11.5f * (float) std::sin (0.0007 * (start + i) + 2.0 * ch));
+            }
+
+            auto expected = buffer;
+            for (int i = 0; i < block; ++i)
+            {
+                const auto sharedR = dither > 0.0f && shared ? triangular() : 0.0f;
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const auto x = expected.getSample (ch, i);
+                    const auto r = dither > 0.0f && ! shared && std::abs (x) >= 1.0e-5f ? triangular() : sharedR;
+                    expected.setSample (ch, i, vm::Brolt2::BitCrusher::quantise (x, std::exp2 (depths.getSample (ch, i)) * 0.5f, dither, r));
+                }
+            }
+
+            crusher.processModulated (buffer, block, depths.getArrayOfReadPointers(), 2);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < block; ++i)
+                {
+                    const auto depth = depths.getSample (ch, i);
+                    const auto step = 1.0 / (std::exp2 ((double) depth) * 0.5);
+                    const auto want = (double) expected.getSample (ch, i), got = (double) buffer.getSample (ch, i);
+                    outputPower += want * want;
+                    differencePower += (got - want) * (got - want);
+                    // In steps: the same step (off by the level's rounding alone), or one step away.
+                    // The level's rounding (below 2.5e-7 relative) moves a sample k steps from 0 by k 2.5e-7 steps.
+                    const auto steps = std::abs (got - want) / step;
+                    const auto levelRounding = 5.0e-7 * std::abs (want) / step + 1.0e-4;
+                    if (steps > levelRounding)
+                    {
+                        ASSERT_NEAR (steps, 1.0, levelRounding) << "depth " << depth << ", one step at most";
+                        ++(depth <= 12.0f ? coarseDiffering : fineDiffering);
+                    }
+                    coarseSamples += depth <= 12.0f ? 1 : 0;
+                }
+        }
+
+        const auto differenceDb = toDecibels (std::sqrt (differencePower / outputPower));
+        std::cout << "dither " << dither << (shared ? " shared" : "") << ": " << coarseDiffering << " of " << coarseSamples
+                  << " samples at 12 bits or below and " << fineDiffering << " above differ by a step; difference "
+                  << differenceDb << " dB\n";
+        EXPECT_LE (coarseDiffering, coarseSamples / 10000);
+        EXPECT_LT (differenceDb, -90.0);
+    }
+}
+
 //==============================================================================
 struct HoldCase { double rate; float amount; };
 
@@ -276,6 +355,67 @@ TEST (Downsample, HoldsRunAcrossBlockBoundariesAndResetStartsAFreshHold)
     buffer.setSample (0, 0, 99.0f);
     downsampler.process (buffer, 1, nullptr, 0);
     EXPECT_EQ (buffer.getSample (0, 0), 99.0f);
+}
+
+/** Holds are worked out run by run: the output must be exactly the sample-by-sample form's, with a
+    constant or an LFO-modulated ratio, shared or per-channel jitter, and settings changing between blocks
+    of any length. */
+TEST (Downsample, RunsGiveExactlyTheSampleBySampleForm)
+{
+    vm::Brolt2::Downsampler downsampler;
+    downsampler.prepare (2);
+    exact::Downsampler reference;
+
+    juce::Random random (31);
+    const auto span = 48000.0f / 100.0f - 1.0f;
+    juce::AudioBuffer<float> gains (2, 700), ratios (2, 700), buffer (2, 700), expected (2, 700);
+    long total = 0;
+
+    for (int block = 0; block < 300; ++block)
+    {
+        const auto n = 1 + random.nextInt (700);
+        const auto amount = block % 7 == 0 ? 0.0f : random.nextFloat();
+        const auto jitter = block % 3 == 0 ? 0.0f : random.nextFloat();
+        const auto shared = random.nextBool();
+        const auto modulated = random.nextInt (3) == 0;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+            {
+                const auto x = 0.5f * std::sin (0.001f * (float) (total + i) * (float) (ch + 1)) + 1.0e-4f * (float) i;
+                buffer.setSample (ch, i, x);
+                expected.setSample (ch, i, x);
+                gains.setSample (ch, i, 1.0f - 0.7f * (0.5f + 0.5f * std::sin (0.0003f * (float) (total + i) + (float) ch)));
+                ratios.setSample (ch, i, 1.0f / (std::pow (gains.getSample (ch, i) * amount, 3.0f) * span + 1.0f));
+            }
+
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n), expectedView (expected.getArrayOfWritePointers(), 2, n);
+
+        downsampler.setSharedJitter (shared);
+        reference.setSharedJitter (shared);
+        downsampler.setJitter (jitter, amount);
+        reference.setJitter (jitter, amount);
+        const auto ratio = 1.0f / (amount * amount * amount * span + 1.0f);
+        downsampler.setRatio (ratio);
+        reference.setRatio (ratio);
+
+        if (modulated)
+        {
+            downsampler.processModulated (view, n, gains.getArrayOfReadPointers(), 2, amount, span);
+            reference.process (expectedView, n, ratios.getArrayOfReadPointers(), 2);
+        }
+        else
+        {
+            downsampler.process (view, n, nullptr, 0);
+            reference.process (expectedView, n, nullptr, 0);
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (view.getSample (ch, i), expectedView.getSample (ch, i)) << "block " << block << " channel " << ch << " sample " << i;
+
+        total += n;
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/ExactForms.h"
 #include "support/ProcessorRig.h"
 #include "support/SignalHelpers.h"
 
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -116,6 +118,50 @@ TEST (DriveStage, SaturatorIsNearlyLinearAtZeroBoundedAndSlightlyAsymmetric)
     }
 }
 
+TEST (DriveStage, SaturatorRunsFourSamplesAtOnceExactlyAsOneByOne)
+{
+    const vm::Brolt2::FastTanhSaturator saturator (1.0e-5f);
+    auto in = noise (4099, 5, 3.0f);
+    for (auto x : { 0.0f, -0.0f, 1.0e-30f, -1.0e-30f, 4.0e5f, -6.0e5f, 1.0e20f, -3.0e38f })
+        in.push_back (x);
+
+    auto out = in;
+    saturator.process (out.data(), (int) out.size());
+
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        const auto expected = saturator.processSample (in[i]);
+        ASSERT_EQ (std::memcmp (&out[i], &expected, sizeof (float)), 0) << "input " << in[i];
+    }
+}
+
+TEST (DriveStage, ShapersRunAsAPairExactlyAsOneByOne)
+{
+    vm::Brolt2::DriveShaper pairLeft, pairRight, left, right;
+    for (auto* shaper : { &pairLeft, &pairRight, &left, &right })
+    {
+        shaper->prepare (48000.0, 512);
+        shaper->setCharacter (0.4f);
+    }
+
+    const auto inLeft = noise (4096, 8), inRight = noise (4096, 9, 0.3f);
+    auto outLeft = inLeft, outRight = inRight, expectedLeft = inLeft, expectedRight = inRight;
+
+    for (int start = 0, b = 0; start < 4096; start += 512, ++b)
+    {
+        const auto d = (float) (b % 3) * 0.4f; // drives 0, 0.4 and 0.8, each gliding in
+        for (auto* shaper : { &pairLeft, &pairRight, &left, &right })
+            shaper->setDrive (d, false);
+
+        vm::Brolt2::DriveShaper::processPair (pairLeft, pairRight, outLeft.data() + start, outRight.data() + start, 512);
+        left.process (expectedLeft.data() + start, 512);
+        right.process (expectedRight.data() + start, 512);
+    }
+
+    EXPECT_EQ (outLeft, expectedLeft);
+    EXPECT_EQ (outRight, expectedRight);
+}
+
 TEST (DriveStage, DcBlockerCornerScalesWithTheOversamplingFactor)
 {
     vm::Brolt2::DriveShaper shaper;
@@ -173,54 +219,114 @@ TEST (DriveStage, AliasingFallsAsTheOversamplingFactorRises)
     EXPECT_LT (ratios[3], ratios[2]);
 }
 
-} // namespace
-
 //==============================================================================
-/** Ten seconds of noise driven by a moving drive at 8x: the run form, which works the curve out once per
-    host sample, must give exactly the samples of the per-sample form, through character changes, a
-    character of 0 (no curve) and drives that touch 0 and 1. */
-TEST (DriveStage, ModulatedRunIsBitIdenticalToThePerSampleForm)
+/** Difference of two signals as the dB of its rms and of its largest sample, relative to the rms of the
+    first. */
+struct Difference { double rmsDb, peakDb; };
+
+Difference differenceOf (const std::vector<float>& reference, const std::vector<float>& actual)
 {
-    constexpr int factor = 8;
+    double level = 0.0, power = 0.0, largest = 0.0;
+    for (size_t i = 0; i < reference.size(); ++i)
+    {
+        const auto d = (double) actual[i] - reference[i];
+        level += (double) reference[i] * reference[i];
+        power += d * d;
+        largest = std::max (largest, std::abs (d));
+    }
+    const auto rms = std::sqrt (level / (double) reference.size());
+    return { toDecibels (std::sqrt (power / (double) reference.size()) / rms), toDecibels (largest / rms) };
+}
+
+class ModulatedDrive : public ::testing::TestWithParam<int> {};
+
+/** Ten seconds of noise under a drive that an LFO moves every host sample (a 0.7 Hz sweep beyond 0..1,
+    clipped, so both ends hold for a while, with a step every 10 ms), the character changing every
+    100 ms (0 every fifth time): the block form, with its FastMath constants, closed-form glides and
+    summed DC blocker, stays within -90 dB of the sample-by-sample form with the exact functions. */
+TEST_P (ModulatedDrive, StaysWithinMinus90DecibelsOfTheExactSampleBySampleForm)
+{
+    const auto factor = GetParam();
     constexpr double rate = 48000.0;
     constexpr int hostSamples = 10 * (int) rate;
+    constexpr int block = 480;
 
-    vm::Brolt2::DriveShaper perSample, run;
-    for (auto* shaper : { &perSample, &run })
-        shaper->prepare (rate, 512);
+    vm::Brolt2::DriveShaper fast;
+    exact::DriveShaper reference;
+    fast.prepare (rate, block * factor);
+    reference.prepare (rate);
 
     auto signal = noise (hostSamples * factor, 3, 1.5f);
     auto expected = signal;
-    long mismatches = 0;
+    std::vector<float> drives (block);
 
-    for (int j = 0; j < hostSamples; ++j)
+    for (int start = 0; start < hostSamples; start += block)
     {
-        if (j % 4800 == 0) // a new character every 100 ms, as a new block would bring it; 0 every fifth
+        const auto character = (start / 4800) % 5 == 0 ? 0.0f : (float) ((start / 4800) % 7) / 6.0f;
+        fast.setCharacter (character);
+        reference.setCharacter (character);
+
+        for (int j = 0; j < block; ++j)
         {
-            const auto character = (j / 4800) % 5 == 0 ? 0.0f : (float) ((j / 4800) % 7) / 6.0f;
-            perSample.setCharacter (character);
-            run.setCharacter (character);
+            const auto n = start + j;
+            const auto sweep = 0.5 + 0.7 * std::sin (juce::MathConstants<double>::twoPi * 0.7 * n / rate);
+            drives[(size_t) j] = juce::jlimit (0.0f, 1.0f, (float) sweep + 0.05f * (float) ((n / 480) % 3));
+
+            reference.setSampleTargets (drives[(size_t) j]);
+            for (int k = 0; k < factor; ++k)
+            {
+                auto& x = expected[(size_t) (n * factor + k)];
+                x = reference.processModulatedSample (x);
+            }
         }
 
-        // A drive swept by a 0.7 Hz sine beyond 0..1 (clipped, so both ends are held for a while), with
-        // a step every 10 ms.
-        const auto sweep = 0.5 + 0.7 * std::sin (juce::MathConstants<double>::twoPi * 0.7 * j / rate);
-        const auto g = juce::jlimit (0.0f, 1.0f, (float) sweep + 0.05f * (float) ((j / 480) % 3));
-
-        perSample.setSampleTargets (g);
-        run.setSampleTargets (g);
-
-        auto* a = expected.data() + j * factor;
-        for (int k = 0; k < factor; ++k)
-            a[k] = perSample.processModulatedSample (a[k]);
-
-        auto* b = signal.data() + j * factor;
-        run.processModulatedRun (b, factor);
-
-        for (int k = 0; k < factor; ++k)
-            if (std::memcmp (a + k, b + k, sizeof (float)) != 0)
-                ++mismatches;
+        fast.processModulated (signal.data() + start * factor, block, factor, drives.data());
     }
 
-    EXPECT_EQ (mismatches, 0);
+    const auto d = differenceOf (expected, signal);
+    std::cout << factor << "x: difference rms " << d.rmsDb << " dB, largest " << d.peakDb << " dB\n";
+    EXPECT_LT (d.rmsDb, -90.0);
+    EXPECT_LT (d.peakDb, -90.0);
 }
+
+INSTANTIATE_TEST_SUITE_P (Factors, ModulatedDrive, ::testing::Values (1, 2, 4, 8));
+
+/** The block form with a character (the curve on) and drive changes that glide in, at the host rate and
+    at 8x, stays within -90 dB of the exact sample-by-sample curve and DC blocker. */
+TEST (DriveStage, BlockFormStaysWithinMinus90DecibelsOfTheExactForm)
+{
+    for (const auto factor : { 1, 8 })
+    {
+        vm::Brolt2::DriveShaper fast;
+        exact::DriveShaper reference;
+        fast.prepare (48000.0, 512 * factor);
+        reference.prepare (48000.0);
+
+        const auto total = 48000 * factor;
+        auto signal = sine (110.0, 48000.0 * factor, total, 0.9f);
+        const auto extra = noise (total, 12, 0.2f);
+        for (size_t i = 0; i < signal.size(); ++i)
+            signal[i] += extra[i];
+        auto expected = signal;
+
+        for (int start = 0, b = 0; start < total; start += 512 * factor, ++b)
+        {
+            const auto n = std::min (512 * factor, total - start);
+            const auto drive = (float) (b % 5) * 0.25f;
+            const auto character = b % 7 == 3 ? 0.0f : 0.2f + 0.1f * (float) (b % 8);
+            fast.setCharacter (character);
+            reference.setCharacter (character);
+            fast.setDrive (drive, false);
+            reference.setDrive (drive, false);
+            fast.process (signal.data() + start, n);
+            reference.process (expected.data() + start, n);
+        }
+
+        const auto d = differenceOf (expected, signal);
+        std::cout << factor << "x: difference rms " << d.rmsDb << " dB, largest " << d.peakDb << " dB\n";
+        EXPECT_LT (d.rmsDb, -90.0) << factor;
+        EXPECT_LT (d.peakDb, -90.0) << factor;
+    }
+}
+
+} // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <iostream>
 #include <limits>
 
 namespace
@@ -220,6 +222,154 @@ TEST (FilterSection, NonFiniteInputDoesNotSilenceTheFilterForGood)
         EXPECT_GT (peak, 0.05f) << type;
     }
 }
+
+/** With settings that hold still the two channels' ladders run side by side: each channel must come out
+    exactly as its own filter gives it sample by sample, blended in by the 10 ms crossfade, bad samples
+    included (a non-finite input is filtered as silence, an overflowing output clears the filter). */
+TEST (FilterSection, LaddersRunSideBySideExactlyAsEachChannelsFilter)
+{
+    for (const auto type : { FilterSection::lowPass, FilterSection::highPass })
+    {
+        FilterSection section;
+        section.cutoff = 1500.0f;
+        section.resonance = 0.8f;
+        section.type = type;
+        section.prepare (48000.0, 512);
+
+        std::array<std::vector<float>, 2> in { brolt2::test::noise (2048, 1), brolt2::test::noise (2048, 2, 0.2f) };
+        in[0][700] = std::numeric_limits<float>::quiet_NaN();
+        in[1][900] = std::numeric_limits<float>::infinity();
+        in[0][1300] = 3.0e38f;
+
+        juce::AudioBuffer<float> buffer (2, 512), lfo (2, 512);
+        lfo.clear();
+        std::array<std::vector<float>, 2> out { std::vector<float> (2048), std::vector<float> (2048) };
+        for (int start = 0; start < 2048; start += 512)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, in[(size_t) ch].data() + start, 512);
+            section.process (buffer, lfo, lfo, 0.0f, 0.0f);
+            for (int ch = 0; ch < 2; ++ch)
+                std::copy (buffer.getReadPointer (ch), buffer.getReadPointer (ch) + 512, out[(size_t) ch].begin() + start);
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            vm::Brolt2::BroltProLowPassFilter lp;
+            vm::Brolt2::BroltProHiPassFilter hp;
+            vm::Brolt2::FilterBase& filter = type == FilterSection::lowPass ? (vm::Brolt2::FilterBase&) lp : hp;
+            auto& controls = type == FilterSection::lowPass ? (vm::Brolt2::FreqResControlledFilter&) lp : hp;
+            filter.prepare (48000.0f, 512);
+            controls.setCutoff (1500.0f, false);
+            controls.setResonance (0.8f);
+
+            juce::SmoothedValue<float> gain;
+            gain.reset (480);
+            gain.setCurrentAndTargetValue (0.0f);
+            gain.setTargetValue (1.0f);
+
+            for (size_t i = 0; i < 2048; ++i)
+            {
+                const auto x = in[(size_t) ch][i];
+                const auto g = gain.getNextValue();
+                auto y = filter.processSample (std::isfinite (x) ? x : 0.0f);
+                if (! std::isfinite (y))
+                {
+                    filter.reset();
+                    y = 0.0f;
+                }
+                const auto expected = g * y + (1.0f - g) * x;
+                const auto actual = out[(size_t) ch][i];
+                ASSERT_TRUE (actual == expected || (std::isnan (actual) && std::isnan (expected)))
+                    << "type " << type << " channel " << ch << " sample " << i << ": " << actual << " vs " << expected;
+            }
+        }
+    }
+}
+
+struct ModulatedCase { FilterSection::Type type; double rate; float cutoff, resonance, cutoffDepth, resonanceDepth; };
+
+class ModulatedLadders : public ::testing::TestWithParam<ModulatedCase> {};
+
+/** While an LFO moves the settings, the ladders take every sample's coefficients from FastMath::tan:
+    their output must stay within -90 dB (of its level) of the ladders' own setters with the exact tan,
+    fed the same per-sample cutoffs and resonances (which the section computes alike in both). */
+TEST_P (ModulatedLadders, StayWithinMinus90DecibelsOfTheExactSetters)
+{
+    const auto c = GetParam();
+    const int block = 256;
+    const int total = (int) c.rate;
+
+    FilterSection section;
+    section.cutoff = c.cutoff;
+    section.resonance = c.resonance;
+    section.type = c.type;
+    section.prepare (c.rate, block);
+
+    vm::Brolt2::BroltProLowPassFilter lp[2];
+    vm::Brolt2::BroltProHiPassFilter hp[2];
+    juce::SmoothedValue<float> gain[2];
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        lp[ch].prepare ((float) c.rate, block);
+        hp[ch].prepare ((float) c.rate, block);
+        gain[ch].reset ((int) std::floor ((float) c.rate * 0.01f));
+        gain[ch].setCurrentAndTargetValue (0.0f);
+        gain[ch].setTargetValue (1.0f);
+    }
+
+    const auto left = brolt2::test::noise (total, 3, 0.5f), right = brolt2::test::sine (220.0, c.rate, total, 0.8f);
+    juce::AudioBuffer<float> buffer (2, block), lfo (2, block);
+    double outputPower = 0.0, differencePower = 0.0, largest = 0.0;
+
+    for (int start = 0; start + block <= total; start += block)
+    {
+        for (int i = 0; i < block; ++i)
+        {
+            buffer.setSample (0, i, left[(size_t) (start + i)]);
+            buffer.setSample (1, i, right[(size_t) (start + i)]);
+            for (int ch = 0; ch < 2; ++ch) // a 3 Hz sine LFO, the right channel a quarter cycle later
+                lfo.setSample (ch, i, 0.5f + 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 3.0 * (start + i) / c.rate + ch * 1.5708));
+        }
+
+        const juce::AudioBuffer<float> in (buffer);
+        section.process (buffer, lfo, lfo, c.cutoffDepth, c.resonanceDepth);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            vm::Brolt2::FilterBase& filter = c.type == FilterSection::lowPass ? (vm::Brolt2::FilterBase&) lp[ch] : hp[ch];
+            auto& controls = c.type == FilterSection::lowPass ? (vm::Brolt2::FreqResControlledFilter&) lp[ch] : hp[ch];
+
+            for (int i = 0; i < block; ++i)
+            {
+                controls.setCutoff (juce::jlimit (20.0f, (float) (c.rate / 2.0), section.getCutoffBuffer().getSample (ch, i)), false);
+                controls.setResonance (section.getResonanceBuffer().getSample (ch, i));
+                const auto x = in.getSample (ch, i);
+                const auto g = gain[ch].getNextValue();
+                const auto expected = g * filter.processSample (x) + (1.0f - g) * x;
+                const auto difference = (double) buffer.getSample (ch, i) - expected;
+                outputPower += (double) expected * expected;
+                differencePower += difference * difference;
+                largest = std::max (largest, std::abs (difference));
+            }
+        }
+    }
+
+    const auto level = std::sqrt (outputPower / (2.0 * total));
+    const auto rmsDb = brolt2::test::toDecibels (std::sqrt (differencePower / (2.0 * total)) / level);
+    const auto peakDb = brolt2::test::toDecibels (largest / level);
+    std::cout << "difference: rms " << rmsDb << " dB, largest " << peakDb << " dB of the output level\n";
+    EXPECT_LT (rmsDb, -90.0);
+    EXPECT_LT (peakDb, -90.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (TypesRatesSettings, ModulatedLadders, ::testing::Values (
+    ModulatedCase { FilterSection::lowPass, 48000.0, 2000.0f, 0.5f, 0.5f, 0.3f },
+    ModulatedCase { FilterSection::lowPass, 44100.0, 18000.0f, 1.0f, 1.0f, 0.0f },
+    ModulatedCase { FilterSection::lowPass, 96000.0, 300.0f, 0.9f, 0.0f, 1.0f },
+    ModulatedCase { FilterSection::highPass, 48000.0, 2000.0f, 0.5f, 0.5f, 0.3f },
+    ModulatedCase { FilterSection::highPass, 44100.0, 21000.0f, 1.0f, 1.0f, 0.5f },
+    ModulatedCase { FilterSection::highPass, 22050.0, 100.0f, 0.7f, 0.8f, 0.0f }));
 
 TEST (FilterSection, UnpreparedOrInactiveSectionPassesAudioUnchanged)
 {

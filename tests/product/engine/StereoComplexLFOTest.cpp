@@ -288,6 +288,85 @@ TEST (FreeLfo, OutputIsSmoothedAndWithinZeroToOne)
 }
 
 //==============================================================================
+struct BlockCase { int waveform; float hz; double offset; double phase; };
+
+class LfoBlocks : public ::testing::TestWithParam<BlockCase> {};
+
+/** A block of values is worked out in one pass: it must be exactly the values one by one, whatever the
+    waveform, rate (none, normal, beyond a table length per sample), offset or starting phase. */
+TEST_P (LfoBlocks, GiveExactlyTheValuesOneByOne)
+{
+    const auto c = GetParam();
+    ComplexLFO block, single;
+
+    for (auto* lfo : { &block, &single })
+    {
+        lfo->setSampleRate ((float) sampleRate);
+        lfo->getRandomPart().setSampleRate ((float) sampleRate);
+        lfo->getRandomPart().setSharedSeed (1);
+        lfo->getRandomPart().setOwnSeed (2);
+        lfo->selectWaveform (c.waveform);
+        lfo->setPhase (c.phase);
+        lfo->setPhaseOffset (c.offset);
+        lfo->getRandomPart().setOffset ((float) c.offset);
+        lfo->getRandomPart().setCorrelation ((float) c.offset);
+        lfo->getRandomPart().setFrequency (c.hz);
+        lfo->setRate (c.hz);
+    }
+
+    std::vector<float> values (700);
+    for (int round = 0; round < 3; ++round)
+    {
+        block.render (values.data(), (int) values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            ASSERT_EQ (values[i], single.getNextOutput()) << "round " << round << " sample " << i;
+
+        // A standstill and a restart between rounds.
+        for (auto* lfo : { &block, &single })
+            lfo->setRate (round == 0 ? 0.0f : c.hz);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (WaveformsRatesOffsets, LfoBlocks, ::testing::Values (
+    BlockCase { WavetableLFO::sine, 3.0f, 0.25, 0.0 },         BlockCase { WavetableLFO::square, 20.0f, 1.0, 0.9 },
+    BlockCase { WavetableLFO::triangle, 0.7f, 0.0, 0.5 },      BlockCase { WavetableLFO::risingRamp, 1.0e6f, 0.5, 0.0 },
+    BlockCase { WavetableLFO::fallingRamp, 4.0f, 0.75, 0.9999999 },
+    BlockCase { ComplexLFO::randomWaveform, 300.0f, 0.3, 0.2 }, BlockCase { ComplexLFO::randomWaveform, 60000.0f, 0.0, 0.0 }));
+
+/** The smoothing runs inline on the toolkit filter's state: a long block gives exactly what the toolkit's
+    own filter gives over the values of single-sample blocks. */
+TEST (LfoBlocks, SmoothingIsTheToolkitFilterSampleBySample)
+{
+    for (const auto waveform : { 1, 3 })
+    {
+        LfoRig block, single;
+        for (auto* rig : { &block, &single })
+        {
+            rig->settings.freeRate = 150.0f;
+            rig->settings.waveformChoice = waveform;
+            rig->settings.phaseOffset = 30.0f;
+            for (int ch = 0; ch < 2; ++ch)
+                rig->lfo.getChannel (ch).getRandomPart().setOwnSeed (7 + ch);
+        }
+
+        std::array<juce::dsp::IIR::Filter<float>, 2> reference;
+        for (auto& f : reference)
+            f.coefficients = juce::dsp::IIR::Coefficients<float>::makeFirstOrderLowPass (sampleRate, 1000.0f);
+        block.render (512);
+
+        for (int i = 0; i < 512; ++i)
+        {
+            single.render (1);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto expected = juce::jlimit (0.0f, 1.0f, reference[(size_t) ch].processSample (single.lfo.getCurrentValue (ch)));
+                ASSERT_EQ (block.buffer.getSample (ch, i), expected) << "waveform " << waveform << " channel " << ch << " sample " << i;
+            }
+        }
+    }
+}
+
+//==============================================================================
 TEST (LfoWaveform, ChoicesMapToTheInternalWaveforms)
 {
     const int expected[] = { 0, 1, 2, 5, 3, 4, 4, 4, 4 };

@@ -392,4 +392,29 @@ TEST (SimpleDelayLine, DelaysByWholeSamplesAndGrowsWhenADelayDoesNotFit)
     EXPECT_EQ (x, 3.0f);
 }
 
+TEST (SimpleDelayLine, BlocksGiveExactlyTheSamplesOneByOne)
+{
+    const auto in = noise (6000, 41);
+
+    for (const auto size : { 6, 2048 })
+        for (const auto delay : { 0, 1, 2, 5, 9 })
+            for (const auto block : { 1, 3, 64, 5000 })
+            {
+                vm::Brolt2::SimpleDelayLine blocks, single;
+                for (auto* line : { &blocks, &single })
+                {
+                    line->resize (size);
+                    line->setDelay (delay);
+                }
+
+                auto out = in;
+                for (size_t start = 0; start < out.size(); start += (size_t) block)
+                    blocks.process (out.data() + start, (int) std::min ((size_t) block, out.size() - start));
+
+                for (size_t i = 0; i < in.size(); ++i)
+                    ASSERT_EQ (out[i], single.processSample (in[i])) << "size " << size << " delay " << delay << " block " << block << " sample " << i;
+                EXPECT_EQ (blocks.getLastOutput(), single.getLastOutput());
+            }
+}
+
 } // namespace

@@ -1,0 +1,249 @@
+#pragma once
+
+// The engine's stages in their plain sample-by-sample form, exactly as they are specified: the product
+// works them out faster (in runs, in vectors, with fast approximations); tests hold them side by side.
+
+#include "framework/compat/JuceCompat.h"
+#include "product/engine/FastTanhSaturator.h"
+#include "product/engine/GainGlide.h"
+
+#include <JuceHeader.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace brolt2::test::exact
+{
+
+/** Sample-and-hold with jitter, one sample at a time. */
+struct Downsampler
+{
+    explicit Downsampler (int count = 2)
+    {
+        for (int ch = 0; ch < count; ++ch)
+            randoms.emplace_back ((juce::int64) (222 + 101 * ch));
+        held.assign ((size_t) count, 0.0f);
+        channelRatios.assign ((size_t) count, 0.0f);
+        counters.assign ((size_t) count, 1.0f);
+        offsets.assign ((size_t) count, 0.0f);
+    }
+
+    void setRatio (float r)                    { ratio = r; std::fill (channelRatios.begin(), channelRatios.end(), r); }
+    void setJitter (float j, float a)          { jitter = j; amount = a; }
+    void setSharedJitter (bool shouldShare)
+    {
+        if (sharedJitter == shouldShare)
+            return;
+        sharedJitter = shouldShare;
+        if (shouldShare)
+            std::fill (counters.begin() + 1, counters.end(), counters[0]);
+    }
+
+    float nextHoldLength (float stepRatio, int channel)
+    {
+        const auto r = juce::jmax (stepRatio, 1.0e-6f);
+        auto h = 1.0f / r;
+
+        if (jitter > 0.0f && r < 1.0f)
+        {
+            const auto index = sharedJitter ? 0 : channel;
+            auto& offset = offsets[(size_t) index];
+            if (randoms[(size_t) index].nextFloat() < jitter * jitter * (0.1f * amount + 0.05f))
+                offset = randoms[(size_t) index].nextFloat() * juce::jmax (0.2f * jitter * h, 1.0f);
+            h += juce::jlimit (-h, h, offset);
+        }
+
+        return juce::jmax (h, 1.0f);
+    }
+
+    /** ratios: per-channel buffers, or nullptr for the constant ratio. */
+    void process (juce::AudioBuffer<float>& buffer, int numSamples, const float* const* ratios, int numRatioChannels)
+    {
+        const auto channels = buffer.getNumChannels();
+        auto* const* data = buffer.getArrayOfWritePointers();
+        const auto linked = (sharedJitter || vm::compat::approximatelyEqual (jitter, 0.0f)) && numRatioChannels == 0
+                            && vm::compat::approximatelyEqual (channelRatios[0], channelRatios[1]);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (linked)
+            {
+                counters[0] -= 1.0f;
+                if (counters[0] <= 0.0f)
+                {
+                    counters[0] = nextHoldLength (channelRatios[0], 0);
+                    for (int ch = 0; ch < channels; ++ch)
+                        held[(size_t) ch] = data[ch][i];
+                }
+                else
+                {
+                    for (int ch = 0; ch < channels; ++ch)
+                        data[ch][i] = held[(size_t) ch];
+                }
+                continue;
+            }
+
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                auto& counter = counters[(size_t) ch];
+                counter -= 1.0f;
+                if (counter <= 0.0f)
+                {
+                    counter = nextHoldLength (ch < numRatioChannels ? ratios[ch][i] : channelRatios[(size_t) ch], ch);
+                    held[(size_t) ch] = data[ch][i];
+                }
+                else
+                {
+                    data[ch][i] = held[(size_t) ch];
+                }
+            }
+        }
+
+        if (linked)
+            counters[1] = counters[0];
+    }
+
+    float jitter = 0.0f, amount = 0.0f, ratio = 1.0f;
+    bool sharedJitter = true;
+    std::vector<juce::Random> randoms;
+    std::vector<float> held, channelRatios, counters, offsets;
+};
+
+//==============================================================================
+/** The drive of one channel, block form and modulated per-sample form, with the exact powers and
+    exponentials, a glide step per sample and the DC blocker's recursion. */
+struct DriveShaper
+{
+    DriveShaper()
+    {
+        wetTarget = -1.0f;
+        setDrive (0.0f, false);
+    }
+
+    static bool isZero (float x) { return vm::compat::approximatelyEqual (x, 0.0f); }
+
+    void prepare (double sampleRate)
+    {
+        x1 = y1 = 0.0f;
+        R = (float) juce::jlimit (1.0e-9, 0.9999999, std::exp (-juce::MathConstants<double>::twoPi * 3.0 / sampleRate));
+        amountRamp.reset ((int) std::floor (0.01 * sampleRate));
+        amountRamp.setCurrentAndTargetValue (amountRamp.getTargetValue());
+        updateAmount (true);
+        updateCurve (amountRamp.getCurrentValue());
+    }
+
+    void setDrive (float d, bool snap)
+    {
+        if (! snap && vm::compat::approximatelyEqual (d, wetTarget))
+            return;
+        wetTarget = d;
+        dryTarget = 1.0f - d;
+        inputTarget = std::pow (16.0f, d);
+        updateAmount (snap);
+    }
+
+    void setCharacter (float c)
+    {
+        if (vm::compat::approximatelyEqual (c, character))
+            return;
+        character = c;
+        updateAmount (false);
+    }
+
+    void updateAmount (bool snap)
+    {
+        const auto a = juce::jlimit (0.0f, 1.0f, (0.2f + 0.8f * std::pow (juce::jlimit (0.0f, 1.0f, wetTarget), 0.8f))
+                                                     * std::pow (juce::jlimit (0.0f, 1.0f, character), 0.85f));
+        if (snap)
+            amountRamp.setCurrentAndTargetValue (a);
+        else
+            amountRamp.setTargetValue (a);
+    }
+
+    void updateCurve (float a)
+    {
+        a = juce::jlimit (0.0f, 1.0f, a);
+        preGainTarget = std::pow (10.0f, a);
+        const auto base = 0.2f + 9.8f * a;
+        curvePos = juce::jlimit (0.05f, 12.0f, base * (1.0f + 0.22f * a));
+        curveNeg = juce::jlimit (0.05f, 12.0f, base * (1.0f - 0.22f * a));
+        invNormPos = 1.0f / juce::jmax (1.0e-6f, 1.0f - std::exp (-curvePos));
+        invNormNeg = 1.0f / juce::jmax (1.0e-6f, 1.0f - std::exp (-curveNeg));
+    }
+
+    float curveValue (float u) const
+    {
+        const auto positive = u >= 0.0f;
+        const auto y = (1.0f - std::exp (-(positive ? curvePos : curveNeg) * std::abs (u))) * (positive ? invNormPos : invNormNeg);
+        return positive ? y : -y;
+    }
+
+    float dcBlock (float x)
+    {
+        const auto y = x - x1 + R * y1;
+        x1 = x;
+        y1 = y;
+        return y;
+    }
+
+    void process (float* samples, int numSamples)
+    {
+        std::vector<float> wet (samples, samples + numSamples);
+        inputGlide.applyBlock (wet.data(), numSamples, inputTarget);
+        saturator.process (wet.data(), numSamples);
+        saturator.process (wet.data(), numSamples);
+
+        for (auto& v : wet)
+        {
+            const auto a = amountRamp.getNextValue();
+            if (isZero (a))
+                continue;
+            updateCurve (a);
+            const auto p = preGainGlide.nextValue (preGainTarget);
+            const auto q = outputGlide.nextValue (0.625f);
+            v = v + (curveValue (p * v) * q - v) * juce::jlimit (0.0f, 1.0f, a / 0.1f);
+        }
+
+        postGlide.applyBlock (wet.data(), numSamples, 1.0f);
+        for (auto& v : wet)
+            v = dcBlock (v);
+        dryGlide.applyBlock (samples, numSamples, dryTarget);
+        wetGlide.applyBlock (wet.data(), numSamples, wetTarget);
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] += wet[(size_t) i];
+    }
+
+    void setSampleTargets (float g)
+    {
+        wetTarget = g;
+        dryTarget = 1.0f - g;
+        inputTarget = std::pow (16.0f, g);
+        updateAmount (true);
+    }
+
+    float processModulatedSample (float x)
+    {
+        auto v = saturator.processSample (saturator.processSample (saturator.processSample (inputGlide.nextValue (inputTarget) * x)));
+        const auto a = amountRamp.getNextValue();
+        if (! isZero (a))
+        {
+            updateCurve (a);
+            const auto p = preGainGlide.nextValue (preGainTarget);
+            const auto curve = curveValue (p * v);
+            const auto b = outputGlide.nextValue (0.625f);
+            v = v + (curve * b - v) * juce::jlimit (0.0f, 1.0f, a / 0.1f);
+        }
+        const auto w = v * postGlide.nextValue (1.0f) * wetGlide.nextValue (wetTarget);
+        return dryGlide.nextValue (dryTarget) * x + dcBlock (w);
+    }
+
+    float R = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    vm::Brolt2::FastTanhSaturator saturator { 1.0e-5f };
+    vm::Brolt2::GainGlide inputGlide, dryGlide, wetGlide, postGlide, preGainGlide, outputGlide;
+    float wetTarget = 0.0f, dryTarget = 1.0f, inputTarget = 1.0f, character = -1.0f;
+    float preGainTarget = 1.0f, curvePos = 2.0f, curveNeg = 2.0f, invNormPos = 1.0f, invNormNeg = 1.0f;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> amountRamp;
+};
+
+} // namespace brolt2::test::exact
