@@ -24,9 +24,9 @@ if [[ "${BROLT2_SANITIZE:-0}" == "1" ]]; then
 
     # The message thread changing state while the audio thread processes, under ThreadSanitizer.
     cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBROLT2_BUILD_TESTS=ON -DBROLT2_TSAN=ON
-    cmake --build build/tsan --parallel "$jobs" --target brolt2_tests
+    cmake --build build/tsan --parallel "$jobs" --target brolt2_concurrency_tests
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-        xvfb-run -a -s "-screen 0 3840x2160x24" build/tsan/tests/brolt2_tests --gtest_filter='*Concurrency*'
+        xvfb-run -a -s "-screen 0 3840x2160x24" build/tsan/tests/brolt2_concurrency_tests --gtest_filter='*Concurrency*'
 fi
 
 if [[ "${BROLT2_FUZZ_SECONDS:-0}" != "0" ]]; then
