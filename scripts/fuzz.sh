@@ -6,19 +6,24 @@ cd "$(dirname "$0")/.."
 
 seconds="${BROLT2_FUZZ_SECONDS:-30}"
 export CCACHE_BASEDIR="$PWD"
-CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DBROLT2_FUZZ=ON -DBROLT2_BUILD_TESTS=OFF -DBROLT2_BUILD_BENCHMARKS=OFF
-cmake --build build/fuzz --parallel "$(nproc)" --target brolt2_fuzzers
+# BROLT2_FUZZ_BUILD_DIR names a build already configured with BROLT2_FUZZ (the test script's sanitizer
+# build); without it the targets get a build of their own.
+build="${BROLT2_FUZZ_BUILD_DIR:-build/fuzz}"
+if [[ -z "${BROLT2_FUZZ_BUILD_DIR:-}" ]]; then
+    CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DBROLT2_FUZZ=ON -DBROLT2_BUILD_TESTS=OFF -DBROLT2_BUILD_BENCHMARKS=OFF
+fi
+cmake --build "$build" --parallel "$(nproc)" --target brolt2_fuzzers
 
 status=0
 for corpus in tests/fuzz/corpus/*/; do
     name="$(basename "$corpus")"
-    target="build/fuzz/tests/fuzz/fuzz${name//_/}"
+    target="$(realpath "$build")/tests/fuzz/fuzz${name//_/}"
     [[ -x "$target" ]] || { echo "no fuzz target for corpus $name"; status=1; continue; }
     work="$(mktemp -d)"
     cp -R "$corpus". "$work/"
     echo "== fuzzing $name for ${seconds}s"
-    if ! (cd "$work" && "$OLDPWD/$target" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=20 \
+    if ! (cd "$work" && "$target" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=20 \
             -print_final_stats=1 "$work" > "$work/log.txt" 2>&1); then
         tail -n 60 "$work/log.txt"
         echo "FUZZ FAILURE in $name (inputs kept in $work)"

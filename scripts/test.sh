@@ -16,11 +16,21 @@ xvfb-run -a -s "-screen 0 3840x2160x24" \
     ctest --test-dir build/test --output-on-failure --no-tests=error --parallel "$jobs"
 
 if [[ "${BROLT2_SANITIZE:-0}" == "1" ]]; then
-    cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DBROLT2_BUILD_TESTS=ON -DBROLT2_SANITIZE=ON
-    cmake --build build/asan --parallel "$jobs" --target brolt2_tests
+    # One clang build serves the unit tests and, when fuzzing is asked for, the fuzz targets: both want the
+    # same AddressSanitizer and UBSan instrumentation, so JUCE and the product compile once for the two.
+    fuzz=OFF
+    targets=(brolt2_tests)
+    if [[ "${BROLT2_FUZZ_SECONDS:-0}" != "0" ]]; then
+        fuzz=ON
+        targets+=(brolt2_fuzzers)
+    fi
+    CC=clang-14 CXX=clang++-14 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DBROLT2_BUILD_TESTS=ON \
+        -DBROLT2_SANITIZE=ON -DBROLT2_FUZZ="$fuzz"
+    cmake --build build/sanitize --parallel "$jobs" --target "${targets[@]}"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp" \
-        xvfb-run -a -s "-screen 0 3840x2160x24" build/asan/tests/brolt2_tests
+        xvfb-run -a -s "-screen 0 3840x2160x24" build/sanitize/tests/brolt2_tests
+    export BROLT2_FUZZ_BUILD_DIR=build/sanitize
 
     # The message thread changing state while the audio thread processes, under ThreadSanitizer.
     cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBROLT2_BUILD_TESTS=ON -DBROLT2_TSAN=ON
