@@ -5,6 +5,8 @@
 #include "framework/compat/JuceCompat.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace vm::Brolt2
 {
@@ -52,6 +54,50 @@ namespace
         Float4 vector (int i) const noexcept { return Float4::load (levels + i); }
         float scalar (int i) const noexcept  { return levels[i]; }
     };
+
+    /** Samples at a level with dither amplitude D > 0 and one triangular value per sample:
+        round ((x + D r / L) L) / L, or round (x L) / L where |x| < 1e-5, four at once where it can. */
+    template <typename LevelAt>
+    void quantiseWithDither (float* data, int numSamples, LevelAt&& levelAt, const float* r, float D) noexcept
+    {
+        const auto silence = Float4::broadcast (1.0e-5f);
+        int i = 0;
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            const auto x = Float4::load (data + i);
+            const auto level = levelAt.vector (i);
+            const auto v = Float4::select (Float4::abs (x) < silence, x, x + D * Float4::load (r + i) / level);
+            (roundToWhole (v * level) / level).store (data + i);
+        }
+
+        for (; i < numSamples; ++i)
+            data[i] = BitCrusher::quantise (data[i], levelAt.scalar (i), D, r[i]);
+    }
+
+    /** juce::Random's generator worked inline on a copy of its seed, which goes back when done: the same
+        sequence of values, without a call per value. */
+    class InlineRandom
+    {
+    public:
+        explicit InlineRandom (juce::Random& r) noexcept : random (r), seed ((std::uint64_t) r.getSeed()) {}
+        ~InlineRandom() { random.setSeed ((juce::int64) seed); }
+
+        float nextFloat() noexcept
+        {
+            seed = (seed * 0x5deece66dULL + 11) & 0xffffffffffffULL;
+            // (float) of the 32-bit draw over 2^32, a power of two (so the product is the quotient).
+            const auto result = (float) (std::uint32_t) (seed >> 16) * (1.0f / 4294967296.0f);
+            return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+        }
+
+        float nextTriangular() noexcept { const auto a = nextFloat(); return a - nextFloat(); }
+
+    private:
+        juce::Random& random;
+        std::uint64_t seed;
+
+        JUCE_DECLARE_NON_COPYABLE (InlineRandom)
+    };
 }
 
 float BitCrusher::quantise (float x, float level, float dither, float r) noexcept
@@ -78,36 +124,43 @@ void BitCrusher::process (juce::AudioBuffer<float>& buffer, int numSamples) noex
     const auto channels = juce::jmin (buffer.getNumChannels(), numChannels);
     const auto D = ditherAmplitude;
 
-    if (D > 0.0f && sharedDither)
+    if (! (D > 0.0f))
     {
-        for (int i = 0; i < numSamples; ++i)
+        for (int ch = 0; ch < channels; ++ch)
+            quantiseWithoutDither (buffer.getWritePointer (ch), numSamples, ConstantLevel { levels[(size_t) ch] });
+        return;
+    }
+
+    // The draws come first, in the order of the sample-by-sample form: shared, one per frame; else channel
+    // by channel, one per sample that is not near silence.
+    InlineRandom generator (random);
+
+    if (sharedDither)
+    {
+        for (int start = 0; start < numSamples; start += chunkSize)
         {
-            const auto r = nextTriangular();
+            const auto n = juce::jmin (chunkSize, numSamples - start);
+            auto* r = chunkDither[0].data();
+            for (int i = 0; i < n; ++i)
+                r[i] = generator.nextTriangular();
+
             for (int ch = 0; ch < channels; ++ch)
-            {
-                auto* data = buffer.getWritePointer (ch);
-                data[i] = quantise (data[i], levels[(size_t) ch], D, r);
-            }
+                quantiseWithDither (buffer.getWritePointer (ch) + start, n, ConstantLevel { levels[(size_t) ch] }, r, D);
         }
         return;
     }
 
     for (int ch = 0; ch < channels; ++ch)
     {
-        auto* data = buffer.getWritePointer (ch);
-        const auto L = levels[(size_t) ch];
-
-        if (! (D > 0.0f))
+        for (int start = 0; start < numSamples; start += chunkSize)
         {
-            quantiseWithoutDither (data, numSamples, ConstantLevel { L });
-            continue;
-        }
+            const auto n = juce::jmin (chunkSize, numSamples - start);
+            auto* data = buffer.getWritePointer (ch) + start;
+            auto* r = chunkDither[0].data();
+            for (int i = 0; i < n; ++i)
+                r[i] = std::abs (data[i]) >= 1.0e-5f ? generator.nextTriangular() : 0.0f;
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = data[i];
-            const auto r = std::abs (x) >= 1.0e-5f ? nextTriangular() : 0.0f;
-            data[i] = quantise (x, L, D, r);
+            quantiseWithDither (data, n, ConstantLevel { levels[(size_t) ch] }, r, D);
         }
     }
 }
@@ -148,22 +201,27 @@ void BitCrusher::processModulated (juce::AudioBuffer<float>& buffer, int numSamp
             continue;
         }
 
-        for (int i = 0; i < n; ++i)
+        // The draws in the order of the sample-by-sample form (frame by frame, channel by channel), then
+        // the samples four at a time.
         {
-            const auto sharedR = sharedDither ? nextTriangular() : 0.0f;
+            InlineRandom generator (random);
+            const auto* const* samples = buffer.getArrayOfReadPointers();
 
-            for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < n; ++i)
             {
-                auto& sample = buffer.getWritePointer (ch)[start + i];
-                const auto x = sample;
+                const auto sharedR = sharedDither ? generator.nextTriangular() : 0.0f;
 
-                auto r = sharedR;
-                if (! sharedDither && std::abs (x) >= 1.0e-5f)
-                    r = nextTriangular();
-
-                sample = quantise (x, chunkLevels[(size_t) ch][(size_t) i], D, r);
+                for (int ch = 0; ch < channels; ++ch)
+                {
+                    const auto x = samples[ch][start + i];
+                    chunkDither[(size_t) ch][(size_t) i] = ! sharedDither && std::abs (x) >= 1.0e-5f ? generator.nextTriangular() : sharedR;
+                }
             }
         }
+
+        for (int ch = 0; ch < channels; ++ch)
+            quantiseWithDither (buffer.getWritePointer (ch) + start, n, LevelArray { chunkLevels[(size_t) ch].data() },
+                                chunkDither[(size_t) ch].data(), D);
     }
 }
 
