@@ -45,6 +45,7 @@ struct Float4
     friend Float4 operator<= (Float4 a, Float4 b) noexcept { return { _mm_cmple_ps (a.v, b.v) }; }
     friend Float4 operator>  (Float4 a, Float4 b) noexcept { return { _mm_cmpgt_ps (a.v, b.v) }; }
     friend Float4 operator>= (Float4 a, Float4 b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
+    static Float4 equal (Float4 a, Float4 b) noexcept      { return { _mm_cmpeq_ps (a.v, b.v) }; }
 
     /** mask ? a : b, lane by lane. */
     static Float4 select (Float4 mask, Float4 a, Float4 b) noexcept
@@ -130,6 +131,7 @@ struct Float4
     friend Float4 operator<= (Float4 a, Float4 b) noexcept { return map (a, b, [] (float x, float y) { return maskOf (x <= y); }); }
     friend Float4 operator>  (Float4 a, Float4 b) noexcept { return map (a, b, [] (float x, float y) { return maskOf (x > y); }); }
     friend Float4 operator>= (Float4 a, Float4 b) noexcept { return map (a, b, [] (float x, float y) { return maskOf (x >= y); }); }
+    static Float4 equal (Float4 a, Float4 b) noexcept      { return map (a, b, [] (float x, float y) { return maskOf (x == y); }); }
 
     static Float4 select (Float4 mask, Float4 a, Float4 b) noexcept
     {
