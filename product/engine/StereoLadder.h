@@ -83,16 +83,23 @@ namespace StereoLadder
 
     /** The coefficients the ladders' setters give for each sample's cutoff (limited to 20 Hz..highest by
         the section, then strictly below half the rate by the ladder) and resonance. */
+    struct CutoffLimits
+    {
+        CutoffLimits (float highestCutoff, float sampleRate) noexcept
+            : highest (highestCutoff), belowHalfRate (std::nextafter (0.5f * sampleRate, 0.0f)), reciprocalRate (1.0f / sampleRate)
+        {
+        }
+
+        float highest, belowHalfRate, reciprocalRate;
+    };
+
     template <typename T>
-    void ladderCoefficients (T cutoff, T resonance, float highest, float sampleRate, T* out) noexcept
+    forcedinline void ladderCoefficients (T cutoff, T resonance, const CutoffLimits& limits, T* out) noexcept
     {
         using namespace FastMath::detail;
-        const auto halfRate = 0.5f * sampleRate;
-        const auto reciprocalRate = 1.0f / sampleRate;
-
-        cutoff = minOf (maxOf (cutoff, splat<T> (20.0f)), splat<T> (highest)); // jlimit (20, highest, c)
-        cutoff = minOf (cutoff, splat<T> (std::nextafter (halfRate, 0.0f)));
-        const auto t = FastMath::tan (reciprocalRate * 3.1415927f * cutoff);
+        cutoff = minOf (maxOf (cutoff, splat<T> (20.0f)), splat<T> (limits.highest)); // jlimit (20, highest, c)
+        cutoff = minOf (cutoff, splat<T> (limits.belowHalfRate));
+        const auto t = FastMath::tan (limits.reciprocalRate * 3.1415927f * cutoff);
         const auto g = t / (1.0f + t);
         const auto feedback = 3.99999f * resonance;
         const auto g4 = g * g * g * g;
@@ -119,6 +126,7 @@ namespace StereoLadder
         Lanes lanes (filters[0].core, filters[1].core);
         auto& gain0 = filters[0].crossfadeGain;
         auto& gain1 = filters[1].crossfadeGain;
+        const CutoffLimits limits (highest, sampleRate);
 
         auto tick = [&] (const Float4* c, int j)
         {
@@ -132,8 +140,8 @@ namespace StereoLadder
             const auto c0 = Float4::load (cutoffL), c1 = Float4::load (cutoffR);
             const auto r0 = Float4::load (resonanceL), r1 = Float4::load (resonanceR);
             Float4 low[numCoefficients], high[numCoefficients], moved[numCoefficients];
-            ladderCoefficients (Float4::interleaveLow (c0, c1), Float4::interleaveLow (r0, r1), highest, sampleRate, low);
-            ladderCoefficients (Float4::interleaveHigh (c0, c1), Float4::interleaveHigh (r0, r1), highest, sampleRate, high);
+            ladderCoefficients (Float4::interleaveLow (c0, c1), Float4::interleaveLow (r0, r1), limits, low);
+            ladderCoefficients (Float4::interleaveHigh (c0, c1), Float4::interleaveHigh (r0, r1), limits, high);
 
             tick (low, j);
             if (count < 2)
