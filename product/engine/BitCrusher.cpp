@@ -84,15 +84,57 @@ namespace
 
         float nextFloat() noexcept
         {
-            seed = (seed * 0x5deece66dULL + 11) & 0xffffffffffffULL;
-            // (float) of the 32-bit draw over 2^32, a power of two (so the product is the quotient).
-            const auto result = (float) (std::uint32_t) (seed >> 16) * (1.0f / 4294967296.0f);
-            return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+            seed = step (seed, multiplier, increment);
+            return toFloat (seed);
         }
 
         float nextTriangular() noexcept { const auto a = nextFloat(); return a - nextFloat(); }
 
+        /** n successive nextTriangular() values. The generator's steps depend each on the last, so four
+            chains run side by side, each four steps at a time (seed_(i + 4) = A4 seed_i + C4 mod 2^48). */
+        void fillTriangular (float* out, int n) noexcept
+        {
+            int i = 0;
+            if (n >= 2)
+            {
+                auto s0 = step (seed, multiplier, increment);
+                auto s1 = step (s0, multiplier, increment);
+                auto s2 = step (s1, multiplier, increment);
+                auto s3 = step (s2, multiplier, increment);
+
+                for (; i + 2 <= n; i += 2)
+                {
+                    out[i] = toFloat (s0) - toFloat (s1);
+                    out[i + 1] = toFloat (s2) - toFloat (s3);
+                    seed = s3;
+                    s0 = step (s0, multiplier4, increment4);
+                    s1 = step (s1, multiplier4, increment4);
+                    s2 = step (s2, multiplier4, increment4);
+                    s3 = step (s3, multiplier4, increment4);
+                }
+            }
+
+            for (; i < n; ++i)
+                out[i] = nextTriangular();
+        }
+
     private:
+        static constexpr std::uint64_t mask = 0xffffffffffffULL; // the generator works modulo 2^48
+        static constexpr std::uint64_t multiplier = 0x5deece66dULL, increment = 11;
+        static constexpr std::uint64_t multiplier2 = (multiplier * multiplier) & mask;
+        static constexpr std::uint64_t increment2 = (multiplier * increment + increment) & mask;
+        static constexpr std::uint64_t multiplier4 = (multiplier2 * multiplier2) & mask;
+        static constexpr std::uint64_t increment4 = (multiplier2 * increment2 + increment2) & mask;
+
+        static std::uint64_t step (std::uint64_t s, std::uint64_t a, std::uint64_t c) noexcept { return (s * a + c) & mask; }
+
+        /** (float) of the 32-bit draw over 2^32, a power of two (so the product is the quotient). */
+        static float toFloat (std::uint64_t s) noexcept
+        {
+            const auto result = (float) (std::uint32_t) (s >> 16) * (1.0f / 4294967296.0f);
+            return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+        }
+
         juce::Random& random;
         std::uint64_t seed;
 
@@ -141,8 +183,7 @@ void BitCrusher::process (juce::AudioBuffer<float>& buffer, int numSamples) noex
         {
             const auto n = juce::jmin (chunkSize, numSamples - start);
             auto* r = chunkDither[0].data();
-            for (int i = 0; i < n; ++i)
-                r[i] = generator.nextTriangular();
+            generator.fillTriangular (r, n);
 
             for (int ch = 0; ch < channels; ++ch)
                 quantiseWithDither (buffer.getWritePointer (ch) + start, n, ConstantLevel { levels[(size_t) ch] }, r, D);
@@ -207,21 +248,21 @@ void BitCrusher::processModulated (juce::AudioBuffer<float>& buffer, int numSamp
             InlineRandom generator (random);
             const auto* const* samples = buffer.getArrayOfReadPointers();
 
-            for (int i = 0; i < n; ++i)
+            if (sharedDither)
             {
-                const auto sharedR = sharedDither ? generator.nextTriangular() : 0.0f;
-
-                for (int ch = 0; ch < channels; ++ch)
-                {
-                    const auto x = samples[ch][start + i];
-                    chunkDither[(size_t) ch][(size_t) i] = ! sharedDither && std::abs (x) >= 1.0e-5f ? generator.nextTriangular() : sharedR;
-                }
+                generator.fillTriangular (chunkDither[0].data(), n);
+            }
+            else
+            {
+                for (int i = 0; i < n; ++i)
+                    for (int ch = 0; ch < channels; ++ch)
+                        chunkDither[(size_t) ch][(size_t) i] = std::abs (samples[ch][start + i]) >= 1.0e-5f ? generator.nextTriangular() : 0.0f;
             }
         }
 
         for (int ch = 0; ch < channels; ++ch)
             quantiseWithDither (buffer.getWritePointer (ch) + start, n, LevelArray { chunkLevels[(size_t) ch].data() },
-                                chunkDither[(size_t) ch].data(), D);
+                                chunkDither[sharedDither ? 0 : (size_t) ch].data(), D);
     }
 }
 
