@@ -37,17 +37,12 @@ namespace StereoLadder
     }
 
     /** One sample of both channels through the lanes, blended in by the crossfade gains g, in place. */
-    template <bool shortChain = false, typename Lanes>
+    template <typename Lanes>
     forcedinline void blendedTick (Lanes& lanes, Float4 g, float& left, float& right) noexcept
     {
         const auto zero = Float4::broadcast (0.0f);
         const auto x = pair (left, right);
-        const auto input = Float4::select (isFinite (x), x, zero);
-        Float4 y;
-        if constexpr (shortChain)
-            y = lanes.tickShortChain (input);
-        else
-            y = lanes.tick (input);
+        auto y = lanes.tick (Float4::select (isFinite (x), x, zero));
 
         const auto bad = Float4::invert (isFinite (y));
         if (Float4::any (bad))
@@ -136,7 +131,7 @@ namespace StereoLadder
         auto tick = [&] (const Float4* c, int j)
         {
             lanes.setCoefficients (c[G], c[B], c[G4], c[H], c[k], c[inputGain], c[outputGain]);
-            blendedTick<true> (lanes, pair (gain0.getNextValue(), gain1.getNextValue()), left[j], right[j]);
+            blendedTick (lanes, pair (gain0.getNextValue(), gain1.getNextValue()), left[j], right[j]);
         };
 
         // count (1..4) samples from j, whose cutoffs and resonances start at the four pointers.
@@ -190,194 +185,42 @@ namespace StereoLadder
         lanes.store (filters[0].core, filters[1].core);
     }
 
-    struct LowPassLanes
+    /** Both channels' ladder cores in lanes 0 and 1 (lanes 2 and 3 silent), read from and stored back to
+        the filters' own cores. */
+    template <typename Core, typename LaneCore>
+    struct Lanes : LaneCore
     {
-        using Core = BroltProLowPassFilter::Core;
-
-        LowPassLanes (const Core& a, const Core& b) noexcept
-            : k (pair (a.k, b.k)), inputGain (pair (a.inputGain, b.inputGain)), outputGain (pair (a.outputGain, b.outputGain)),
-              G (pair (a.G, b.G)), B (pair (a.B, b.B)), G4 (pair (a.G4, b.G4)), H (pair (a.H, b.H)),
-              G2 (G * G), G3 (G * G * G),
-              s1 (pair (a.s1, b.s1)), s2 (pair (a.s2, b.s2)), s3 (pair (a.s3, b.s3)), s4 (pair (a.s4, b.s4)),
-              saturator (a.saturator)
+        Lanes (const Core& a, const Core& b) noexcept
         {
+            a.forEachCoefficient (b, *this, [] (float x, float y, Float4& lanes) { lanes = pair (x, y); });
+            this->s1 = pair (a.s1, b.s1); this->s2 = pair (a.s2, b.s2); this->s3 = pair (a.s3, b.s3); this->s4 = pair (a.s4, b.s4);
+            this->saturator = a.saturator;
+            this->updateProducts();
         }
 
+        /** A sample's own coefficients (the ones the high-pass ladder does not take are ignored). */
         void setCoefficients (Float4 g, Float4 b, Float4 g4, Float4 h, Float4 feedback, Float4 in, Float4 out) noexcept
         {
-            G = g; B = b; G4 = g4; H = h; k = feedback; inputGain = in; outputGain = out;
-            G2 = G * G;
-            G3 = G * G * G;
-            HG = H * G;
-            HG3 = H * G3;
-            Gk = G * k;
-            G2k = G2 * k;
-            G3k = G3 * k;
-            C = (1.0f - B) * G;
-            Ck = C * k;
-        }
-
-        /** tick() with its sums regrouped so that the chain of steps each sample waits for is short:
-            y4 takes the state completed last (s3) last, and y2, y3 and the saturators' inputs come from y4
-            directly, with v = G (x - k y4) expanded, instead of stage after stage. The same equations, with
-            the rounding of another order of operations. */
-        Float4 tickShortChain (Float4 x) noexcept
-        {
-            x = x * inputGain;
-
-            const auto y4 = (H * ((G4 * x + G2 * s2) + s4) + HG3 * s1) + HG * s3;
-            const auto Gs1 = G * s1;
-            const auto v = G * x - Gk * y4;
-            const auto y1 = v + s1;
-            const auto y2 = ((G2 * x + Gs1) + s2) - G2k * y4;
-            const auto y3 = ((G3 * x + G * Gs1) + (G * s2 + s3)) - G3k * y4;
-
-            s1 = saturator.processSample ((C * x - B * s1) - Ck * y4); // v - B y1
-            s2 = G * y1 - B * y2;
-            s3 = saturator.processSample (G * y2 - B * y3);
-            s4 = G * y3 - B * y4;
-
-            return y4 * outputGain;
-        }
-
-        Float4 tick (Float4 x) noexcept
-        {
-            x = x * inputGain;
-
-            const auto y4 = H * (G4 * x + G3 * s1 + G2 * s2 + G * s3 + s4);
-            const auto v = G * (x - k * y4);
-
-            const auto y1 = v + s1;
-            s1 = saturator.processSample (v - B * y1);
-
-            const auto y2 = G * y1 + s2;
-            s2 = G * y1 - B * y2;
-
-            const auto y3 = G * y2 + s3;
-            s3 = saturator.processSample (G * y2 - B * y3);
-
-            s4 = G * y3 - B * y4;
-
-            return y4 * outputGain;
+            this->setMainCoefficients (g, b, g4, h, feedback, in, out);
+            this->updateProducts();
         }
 
         void clear (Float4 lanesToClear) noexcept
         {
             const auto zero = Float4::broadcast (0.0f);
-            for (auto* s : { &s1, &s2, &s3, &s4 })
+            for (auto* s : { &this->s1, &this->s2, &this->s3, &this->s4 })
                 *s = Float4::select (lanesToClear, zero, *s);
         }
 
         void store (Core& a, Core& b) const noexcept
         {
-            a.s1 = s1.lane (0); a.s2 = s2.lane (0); a.s3 = s3.lane (0); a.s4 = s4.lane (0);
-            b.s1 = s1.lane (1); b.s2 = s2.lane (1); b.s3 = s3.lane (1); b.s4 = s4.lane (1);
+            a.s1 = this->s1.lane (0); a.s2 = this->s2.lane (0); a.s3 = this->s3.lane (0); a.s4 = this->s4.lane (0);
+            b.s1 = this->s1.lane (1); b.s2 = this->s2.lane (1); b.s3 = this->s3.lane (1); b.s4 = this->s4.lane (1);
         }
-
-        Float4 k, inputGain, outputGain, G, B, G4, H, G2, G3;
-        Float4 HG {}, HG3 {}, Gk {}, G2k {}, G3k {}, C {}, Ck {}; // the products tickShortChain() takes
-        Float4 s1, s2, s3, s4;
-        FastTanhSaturator saturator;
     };
 
-    struct HighPassLanes
-    {
-        using Core = BroltProHiPassFilter::Core;
-
-        HighPassLanes (const Core& a, const Core& b) noexcept
-            : k (pair (a.k, b.k)), inputGain (pair (a.inputGain, b.inputGain)), outputGain (pair (a.outputGain, b.outputGain)),
-              G (pair (a.G, b.G)), B (pair (a.B, b.B)),
-              e (1.0f - G), e2 (e * e), e3 (e2 * e), e4 (e2 * e2), denominator (e2 * e2 * k + 1.0f),
-              s1 (pair (a.s1, b.s1)), s2 (pair (a.s2, b.s2)), s3 (pair (a.s3, b.s3)), s4 (pair (a.s4, b.s4)),
-              saturator (a.saturator)
-        {
-        }
-
-        void setCoefficients (Float4 g, Float4 b, Float4, Float4, Float4 feedback, Float4 in, Float4 out) noexcept
-        {
-            G = g; B = b; k = feedback; inputGain = in; outputGain = out;
-            e = 1.0f - G;
-            e2 = e * e;
-            e3 = e2 * e;
-            e4 = e2 * e2;
-            denominator = e2 * e2 * k + 1.0f;
-            D = 1.0f / denominator;
-            De = D * e;
-            De3 = D * e3;
-            ek = e * k;
-            e2k = e2 * k;
-            C = G * (1.0f - B);
-            Ck = C * k;
-        }
-
-        /** tick() with its sums regrouped so that the chain of steps each sample waits for is short:
-            y4 takes the state completed last (s3) last and multiplies by the reciprocal of the
-            denominator, and h1, h2 and the saturators' inputs come from y4 directly (h = u - l with
-            l = G u + s is e u - s, e = 1 - G) instead of stage after stage. The same equations, with the
-            rounding of another order of operations. */
-        Float4 tickShortChain (Float4 x) noexcept
-        {
-            x = x * inputGain;
-
-            const auto y4 = (D * ((e4 * x - e2 * s2) - s4) - De3 * s1) - De * s3;
-            const auto h1 = (e * x - s1) - ek * y4;
-            const auto h2 = (e2 * x - (e * s1 + s2)) - e2k * y4;
-
-            const auto l2 = G * h1 + s2;
-            const auto h3 = e * h2 - s3;
-
-            s1 = saturator.processSample ((C * x - B * s1) - Ck * y4); // G u - B l1
-            s2 = G * h1 - B * l2;
-            s3 = saturator.processSample (C * h2 - B * s3);            // G h2 - B l3
-            const auto w = G * h3;
-            s4 = w - B * (w + s4);
-
-            return y4 * outputGain;
-        }
-
-        Float4 tick (Float4 x) noexcept
-        {
-            x = x * inputGain;
-
-            const auto y4 = (e4 * x - e3 * s1 - e2 * s2 - e * s3 - s4) / denominator;
-            const auto u = x - k * y4;
-
-            const auto l1 = G * u + s1;
-            s1 = saturator.processSample (G * u - B * l1);
-            const auto h1 = u - l1;
-
-            const auto l2 = G * h1 + s2;
-            s2 = G * h1 - B * l2;
-            const auto h2 = h1 - l2;
-
-            const auto l3 = G * h2 + s3;
-            s3 = saturator.processSample (G * h2 - B * l3);
-            const auto h3 = h2 - l3;
-
-            const auto w = G * h3;
-            s4 = w - B * (w + s4);
-
-            return y4 * outputGain;
-        }
-
-        void clear (Float4 lanesToClear) noexcept
-        {
-            const auto zero = Float4::broadcast (0.0f);
-            for (auto* s : { &s1, &s2, &s3, &s4 })
-                *s = Float4::select (lanesToClear, zero, *s);
-        }
-
-        void store (Core& a, Core& b) const noexcept
-        {
-            a.s1 = s1.lane (0); a.s2 = s2.lane (0); a.s3 = s3.lane (0); a.s4 = s4.lane (0);
-            b.s1 = s1.lane (1); b.s2 = s2.lane (1); b.s3 = s3.lane (1); b.s4 = s4.lane (1);
-        }
-
-        Float4 k, inputGain, outputGain, G, B, e, e2, e3, e4, denominator;
-        Float4 D {}, De {}, De3 {}, ek {}, e2k {}, C {}, Ck {}; // the products tickShortChain() takes
-        Float4 s1, s2, s3, s4;
-        FastTanhSaturator saturator;
-    };
+    using LowPassLanes = Lanes<BroltProLowPassFilter::Core, LowPassLadderCore<Float4>>;
+    using HighPassLanes = Lanes<BroltProHiPassFilter::Core, HighPassLadderCore<Float4>>;
 } // namespace StereoLadder
 
 } // namespace vm::Brolt2
