@@ -9,7 +9,6 @@
 
 #include <array>
 #include <atomic>
-#include <vector>
 
 namespace vm::Brolt2
 {
