@@ -5,6 +5,8 @@
 #include "framework/compat/JuceCompat.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace vm::Brolt2
 {
@@ -52,6 +54,92 @@ namespace
         Float4 vector (int i) const noexcept { return Float4::load (levels + i); }
         float scalar (int i) const noexcept  { return levels[i]; }
     };
+
+    /** Samples at a level with dither amplitude D > 0 and one triangular value per sample:
+        round ((x + D r / L) L) / L, or round (x L) / L where |x| < 1e-5, four at once where it can. */
+    template <typename LevelAt>
+    void quantiseWithDither (float* data, int numSamples, LevelAt&& levelAt, const float* r, float D) noexcept
+    {
+        const auto silence = Float4::broadcast (1.0e-5f);
+        int i = 0;
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            const auto x = Float4::load (data + i);
+            const auto level = levelAt.vector (i);
+            const auto v = Float4::select (Float4::abs (x) < silence, x, x + D * Float4::load (r + i) / level);
+            (roundToWhole (v * level) / level).store (data + i);
+        }
+
+        for (; i < numSamples; ++i)
+            data[i] = BitCrusher::quantise (data[i], levelAt.scalar (i), D, r[i]);
+    }
+
+    /** juce::Random's generator worked inline on a copy of its seed, which goes back when done: the same
+        sequence of values, without a call per value. */
+    class InlineRandom
+    {
+    public:
+        explicit InlineRandom (juce::Random& r) noexcept : random (r), seed ((std::uint64_t) r.getSeed()) {}
+        ~InlineRandom() { random.setSeed ((juce::int64) seed); }
+
+        float nextFloat() noexcept
+        {
+            seed = step (seed, multiplier, increment);
+            return toFloat (seed);
+        }
+
+        float nextTriangular() noexcept { const auto a = nextFloat(); return a - nextFloat(); }
+
+        /** n successive nextTriangular() values. The generator's steps depend each on the last, so four
+            chains run side by side, each four steps at a time (seed_(i + 4) = A4 seed_i + C4 mod 2^48). */
+        void fillTriangular (float* out, int n) noexcept
+        {
+            int i = 0;
+            if (n >= 2)
+            {
+                auto s0 = step (seed, multiplier, increment);
+                auto s1 = step (s0, multiplier, increment);
+                auto s2 = step (s1, multiplier, increment);
+                auto s3 = step (s2, multiplier, increment);
+
+                for (; i + 2 <= n; i += 2)
+                {
+                    out[i] = toFloat (s0) - toFloat (s1);
+                    out[i + 1] = toFloat (s2) - toFloat (s3);
+                    seed = s3;
+                    s0 = step (s0, multiplier4, increment4);
+                    s1 = step (s1, multiplier4, increment4);
+                    s2 = step (s2, multiplier4, increment4);
+                    s3 = step (s3, multiplier4, increment4);
+                }
+            }
+
+            for (; i < n; ++i)
+                out[i] = nextTriangular();
+        }
+
+    private:
+        static constexpr std::uint64_t mask = 0xffffffffffffULL; // the generator works modulo 2^48
+        static constexpr std::uint64_t multiplier = 0x5deece66dULL, increment = 11;
+        static constexpr std::uint64_t multiplier2 = (multiplier * multiplier) & mask;
+        static constexpr std::uint64_t increment2 = (multiplier * increment + increment) & mask;
+        static constexpr std::uint64_t multiplier4 = (multiplier2 * multiplier2) & mask;
+        static constexpr std::uint64_t increment4 = (multiplier2 * increment2 + increment2) & mask;
+
+        static std::uint64_t step (std::uint64_t s, std::uint64_t a, std::uint64_t c) noexcept { return (s * a + c) & mask; }
+
+        /** (float) of the 32-bit draw over 2^32, a power of two (so the product is the quotient). */
+        static float toFloat (std::uint64_t s) noexcept
+        {
+            const auto result = (float) (std::uint32_t) (s >> 16) * (1.0f / 4294967296.0f);
+            return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+        }
+
+        juce::Random& random;
+        std::uint64_t seed;
+
+        JUCE_DECLARE_NON_COPYABLE (InlineRandom)
+    };
 }
 
 float BitCrusher::quantise (float x, float level, float dither, float r) noexcept
@@ -78,36 +166,42 @@ void BitCrusher::process (juce::AudioBuffer<float>& buffer, int numSamples) noex
     const auto channels = juce::jmin (buffer.getNumChannels(), numChannels);
     const auto D = ditherAmplitude;
 
-    if (D > 0.0f && sharedDither)
+    if (! (D > 0.0f))
     {
-        for (int i = 0; i < numSamples; ++i)
+        for (int ch = 0; ch < channels; ++ch)
+            quantiseWithoutDither (buffer.getWritePointer (ch), numSamples, ConstantLevel { levels[(size_t) ch] });
+        return;
+    }
+
+    // The draws come first, in the order of the sample-by-sample form: shared, one per frame; else channel
+    // by channel, one per sample that is not near silence.
+    InlineRandom generator (random);
+
+    if (sharedDither)
+    {
+        for (int start = 0; start < numSamples; start += chunkSize)
         {
-            const auto r = nextTriangular();
+            const auto n = juce::jmin (chunkSize, numSamples - start);
+            auto* r = chunkDither[0].data();
+            generator.fillTriangular (r, n);
+
             for (int ch = 0; ch < channels; ++ch)
-            {
-                auto* data = buffer.getWritePointer (ch);
-                data[i] = quantise (data[i], levels[(size_t) ch], D, r);
-            }
+                quantiseWithDither (buffer.getWritePointer (ch) + start, n, ConstantLevel { levels[(size_t) ch] }, r, D);
         }
         return;
     }
 
     for (int ch = 0; ch < channels; ++ch)
     {
-        auto* data = buffer.getWritePointer (ch);
-        const auto L = levels[(size_t) ch];
-
-        if (! (D > 0.0f))
+        for (int start = 0; start < numSamples; start += chunkSize)
         {
-            quantiseWithoutDither (data, numSamples, ConstantLevel { L });
-            continue;
-        }
+            const auto n = juce::jmin (chunkSize, numSamples - start);
+            auto* data = buffer.getWritePointer (ch) + start;
+            auto* r = chunkDither[0].data();
+            for (int i = 0; i < n; ++i)
+                r[i] = std::abs (data[i]) >= 1.0e-5f ? generator.nextTriangular() : 0.0f;
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = data[i];
-            const auto r = std::abs (x) >= 1.0e-5f ? nextTriangular() : 0.0f;
-            data[i] = quantise (x, L, D, r);
+            quantiseWithDither (data, n, ConstantLevel { levels[(size_t) ch] }, r, D);
         }
     }
 }
@@ -148,22 +242,27 @@ void BitCrusher::processModulated (juce::AudioBuffer<float>& buffer, int numSamp
             continue;
         }
 
-        for (int i = 0; i < n; ++i)
+        // The draws in the order of the sample-by-sample form (frame by frame, channel by channel), then
+        // the samples four at a time.
         {
-            const auto sharedR = sharedDither ? nextTriangular() : 0.0f;
+            InlineRandom generator (random);
+            const auto* const* samples = buffer.getArrayOfReadPointers();
 
-            for (int ch = 0; ch < channels; ++ch)
+            if (sharedDither)
             {
-                auto& sample = buffer.getWritePointer (ch)[start + i];
-                const auto x = sample;
-
-                auto r = sharedR;
-                if (! sharedDither && std::abs (x) >= 1.0e-5f)
-                    r = nextTriangular();
-
-                sample = quantise (x, chunkLevels[(size_t) ch][(size_t) i], D, r);
+                generator.fillTriangular (chunkDither[0].data(), n);
+            }
+            else
+            {
+                for (int i = 0; i < n; ++i)
+                    for (int ch = 0; ch < channels; ++ch)
+                        chunkDither[(size_t) ch][(size_t) i] = std::abs (samples[ch][start + i]) >= 1.0e-5f ? generator.nextTriangular() : 0.0f;
             }
         }
+
+        for (int ch = 0; ch < channels; ++ch)
+            quantiseWithDither (buffer.getWritePointer (ch) + start, n, LevelArray { chunkLevels[(size_t) ch].data() },
+                                chunkDither[sharedDither ? 0 : (size_t) ch].data(), D);
     }
 }
 

@@ -44,14 +44,13 @@ public:
 private:
     static constexpr int chunkSize = 256;
 
-    float nextTriangular() noexcept { const auto a = random.nextFloat(); return a - random.nextFloat(); }
-
     std::array<float, numChannels> bitDepths { -1.0f, -1.0f };
     std::array<float, numChannels> levels { 1.0f, 1.0f };
     float ditherAmplitude = 0.0f;
     bool sharedDither = false;
     juce::Random random;
     std::array<std::array<float, chunkSize>, numChannels> chunkLevels {};
+    std::array<std::array<float, chunkSize>, numChannels> chunkDither {}; // each sample's triangular value
 };
 
 } // namespace vm::Brolt2

@@ -40,6 +40,7 @@ void BroltProHiPassFilter::setCutoff (float hz, bool force)
     cutoff = stage.cutoff;
     core.G = stage.G;
     core.B = stage.B;
+    core.updateProducts();
 }
 
 void BroltProHiPassFilter::setResonance (float amount)
@@ -52,6 +53,7 @@ void BroltProHiPassFilter::setResonance (float amount)
     core.k = feedback.k;
     core.inputGain = feedback.inputGain;
     core.outputGain = feedback.outputGain;
+    core.updateProducts();
 }
 
 void BroltProHiPassFilter::process (float* samples, int numSamples)

@@ -1,11 +1,87 @@
 #pragma once
 
+#include "FastMath.h"
 #include "FastTanhSaturator.h"
 #include "FilterBase.h"
 #include "FreqResControlledFilter.h"
 
 namespace vm::Brolt2
 {
+
+/** The high-pass ladder's coefficients and state and its step for one sample, over float (one channel)
+    or simd::Float4 (channels side by side in the lanes, each lane exactly the float form).
+
+    With e = 1 - G the loop is solved for y4 = (e^4 x - e^3 s1 - e^2 s2 - e s3 - s4) / (e^4 k + 1); then
+    u = x - k y4 and each stage gives its input minus its bilinear low-pass, h = u - (G u + s) = e u - s.
+    The sums are grouped so that the chain of steps a sample waits for is short: y4 takes the state
+    completed last (s3) last and multiplies by the reciprocal of the denominator, and h1, h2 and the
+    saturators' inputs come from y4 directly (expanded), instead of stage after stage; the products that
+    takes are worked out with the coefficients (updateProducts). */
+template <typename T>
+struct HighPassLadderCore
+{
+    static T zero() noexcept { return FastMath::detail::splat<T> (0.0f); }
+    static T one() noexcept  { return FastMath::detail::splat<T> (1.0f); }
+
+    T k = zero(), inputGain = one(), outputGain = one();
+    T G = zero(), B = zero();
+    T e = one(), e2 = one(), e4 = one(), D = one(), De = one(), De3 = one(), ek = zero(), e2k = zero(), C = zero(), Ck = zero();
+    T s1 = zero(), s2 = zero(), s3 = zero(), s4 = zero();
+    FastTanhSaturator saturator { 1.0e-5f };
+
+    void clear() noexcept { s1 = s2 = s3 = s4 = zero(); }
+
+    /** fn (this core's value, other's value, out's member) for each coefficient a setter writes. */
+    template <typename Out, typename Fn>
+    void forEachCoefficient (const HighPassLadderCore& other, Out& out, Fn&& fn) const
+    {
+        fn (k, other.k, out.k);
+        fn (inputGain, other.inputGain, out.inputGain);
+        fn (outputGain, other.outputGain, out.outputGain);
+        fn (G, other.G, out.G);
+        fn (B, other.B, out.B);
+    }
+
+    void setMainCoefficients (T g, T b, T, T, T feedback, T in, T out) noexcept
+    {
+        G = g; B = b; k = feedback; inputGain = in; outputGain = out;
+    }
+
+    /** The products tick() takes, after G, B or k changed. */
+    void updateProducts() noexcept
+    {
+        e = 1.0f - G;
+        e2 = e * e;
+        e4 = e2 * e2;
+        D = 1.0f / (e4 * k + 1.0f);
+        De = D * e;
+        De3 = D * (e2 * e);
+        ek = e * k;
+        e2k = e2 * k;
+        C = G * (1.0f - B);
+        Ck = C * k;
+    }
+
+    T tick (T x) noexcept
+    {
+        x = x * inputGain;
+
+        const auto y4 = (D * ((e4 * x - e2 * s2) - s4) - De3 * s1) - De * s3;
+        const auto h1 = (e * x - s1) - ek * y4;
+        const auto h2 = (e2 * x - (e * s1 + s2)) - e2k * y4;
+
+        const auto l2 = G * h1 + s2;
+        const auto h3 = e * h2 - s3;
+
+        s1 = saturator.processSample ((C * x - B * s1) - Ck * y4); // G u - B l1
+        s2 = G * h1 - B * l2;
+        s3 = saturator.processSample (C * h2 - B * s3);            // G h2 - B l3
+        const auto w = G * h3;
+        s4 = w - B * (w + s4);
+
+        return y4 * outputGain;
+    }
+};
 
 /** Four-pole resonant high-pass ladder: the mirror of BroltProLowPassFilter, each stage giving its
     input minus its bilinear low-pass, in a zero-delay feedback loop with the states of stages 1 and 3
@@ -20,45 +96,7 @@ class BroltProHiPassFilter final : public FilterBase, public FreqResControlledFi
 public:
     /** What one sample needs, coefficients and state together: a block copies it into locals, so that
         the compiler keeps it in registers, and writes the state back afterwards. */
-    struct Core
-    {
-        float k = 0.0f;
-        float inputGain = 1.0f;
-        float outputGain = 1.0f;
-        float G = 0.0f;
-        float B = 0.0f;
-        float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f;
-        FastTanhSaturator saturator { 1.0e-5f };
-
-        void clear() noexcept { s1 = s2 = s3 = s4 = 0.0f; }
-
-        float tick (float x) noexcept
-        {
-            x *= inputGain;
-
-            const auto e = 1.0f - G;
-            const auto e2 = e * e;
-            const auto y4 = (e2 * e2 * x - e2 * e * s1 - e2 * s2 - e * s3 - s4) / (e2 * e2 * k + 1.0f);
-            const auto u = x - k * y4;
-
-            const auto l1 = G * u + s1;
-            s1 = saturator.processSample (G * u - B * l1);
-            const auto h1 = u - l1;
-
-            const auto l2 = G * h1 + s2;
-            s2 = G * h1 - B * l2;
-            const auto h2 = h1 - l2;
-
-            const auto l3 = G * h2 + s3;
-            s3 = saturator.processSample (G * h2 - B * l3);
-            const auto h3 = h2 - l3;
-
-            const auto w = G * h3;
-            s4 = w - B * (w + s4);
-
-            return y4 * outputGain;
-        }
-    };
+    using Core = HighPassLadderCore<float>;
 
     BroltProHiPassFilter() = default;
 

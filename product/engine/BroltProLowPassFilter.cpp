@@ -61,6 +61,7 @@ void BroltProLowPassFilter::setResonance (float amount)
 void BroltProLowPassFilter::updateNormaliser() noexcept
 {
     core.H = 1.0f / (core.G4 * core.k + 1.0f);
+    core.updateProducts();
 }
 
 void BroltProLowPassFilter::process (float* samples, int numSamples)

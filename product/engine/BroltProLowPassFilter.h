@@ -1,11 +1,87 @@
 #pragma once
 
+#include "FastMath.h"
 #include "FastTanhSaturator.h"
 #include "FilterBase.h"
 #include "FreqResControlledFilter.h"
 
 namespace vm::Brolt2
 {
+
+/** The low-pass ladder's coefficients and state and its step for one sample, over float (one channel)
+    or simd::Float4 (channels side by side in the lanes, each lane exactly the float form).
+
+    The zero-delay feedback loop is solved for the last stage's output y4 = H (G^4 x + G^3 s1 + G^2 s2
+    + G s3 + s4), H = 1 / (G^4 k + 1); then v = G (x - k y4) and the stages y1 = v + s1, y2 = G y1 + s2,
+    y3 = G y2 + s3. The sums are grouped so that the chain of steps a sample waits for is short: y4 takes
+    the state completed last (s3) last, and y2, y3 and the saturators' inputs come from y4 directly
+    (expanded), instead of stage after stage; the products that takes are worked out with the
+    coefficients (updateProducts). */
+template <typename T>
+struct LowPassLadderCore
+{
+    static T zero() noexcept { return FastMath::detail::splat<T> (0.0f); }
+    static T one() noexcept  { return FastMath::detail::splat<T> (1.0f); }
+
+    T k = zero(), inputGain = one(), outputGain = one();
+    T G = zero(), B = zero(), G4 = zero(), H = one();
+    T G2 = zero(), G3 = zero(), HG = zero(), HG3 = zero(), Gk = zero(), G2k = zero(), G3k = zero(), C = zero(), Ck = zero();
+    T s1 = zero(), s2 = zero(), s3 = zero(), s4 = zero();
+    FastTanhSaturator saturator { 1.0e-5f };
+
+    void clear() noexcept { s1 = s2 = s3 = s4 = zero(); }
+
+    /** fn (this core's value, other's value, out's member) for each coefficient a setter writes. */
+    template <typename Out, typename Fn>
+    void forEachCoefficient (const LowPassLadderCore& other, Out& out, Fn&& fn) const
+    {
+        fn (k, other.k, out.k);
+        fn (inputGain, other.inputGain, out.inputGain);
+        fn (outputGain, other.outputGain, out.outputGain);
+        fn (G, other.G, out.G);
+        fn (B, other.B, out.B);
+        fn (G4, other.G4, out.G4);
+        fn (H, other.H, out.H);
+    }
+
+    void setMainCoefficients (T g, T b, T g4, T h, T feedback, T in, T out) noexcept
+    {
+        G = g; B = b; G4 = g4; H = h; k = feedback; inputGain = in; outputGain = out;
+    }
+
+    /** The products tick() takes, after G, B, G4, H or k changed. */
+    void updateProducts() noexcept
+    {
+        G2 = G * G;
+        G3 = G * G * G;
+        HG = H * G;
+        HG3 = H * G3;
+        Gk = G * k;
+        G2k = G2 * k;
+        G3k = G3 * k;
+        C = (1.0f - B) * G;
+        Ck = C * k;
+    }
+
+    T tick (T x) noexcept
+    {
+        x = x * inputGain;
+
+        const auto y4 = (H * ((G4 * x + G2 * s2) + s4) + HG3 * s1) + HG * s3;
+        const auto Gs1 = G * s1;
+        const auto v = G * x - Gk * y4;
+        const auto y1 = v + s1;
+        const auto y2 = ((G2 * x + Gs1) + s2) - G2k * y4;
+        const auto y3 = ((G3 * x + G * Gs1) + (G * s2 + s3)) - G3k * y4;
+
+        s1 = saturator.processSample ((C * x - B * s1) - Ck * y4); // v - B y1
+        s2 = G * y1 - B * y2;
+        s3 = saturator.processSample (G * y2 - B * y3);
+        s4 = G * y3 - B * y4;
+
+        return y4 * outputGain;
+    }
+};
 
 /** Four-pole resonant low-pass ladder: four bilinear one-pole stages in a zero-delay feedback loop,
     with the states of stages 1 and 3 saturated.
@@ -20,41 +96,7 @@ class BroltProLowPassFilter final : public FilterBase, public FreqResControlledF
 public:
     /** What one sample needs, coefficients and state together: a block copies it into locals, so that
         the compiler keeps it in registers, and writes the state back afterwards. */
-    struct Core
-    {
-        float k = 0.0f;
-        float inputGain = 1.0f;
-        float outputGain = 1.0f;
-        float G = 0.0f;
-        float B = 0.0f;
-        float G4 = 0.0f;
-        float H = 1.0f;
-        float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f;
-        FastTanhSaturator saturator { 1.0e-5f };
-
-        void clear() noexcept { s1 = s2 = s3 = s4 = 0.0f; }
-
-        float tick (float x) noexcept
-        {
-            x *= inputGain;
-
-            const auto y4 = H * (G4 * x + G * G * G * s1 + G * G * s2 + G * s3 + s4);
-            const auto v = G * (x - k * y4);
-
-            const auto y1 = v + s1;
-            s1 = saturator.processSample (v - B * y1);
-
-            const auto y2 = G * y1 + s2;
-            s2 = G * y1 - B * y2;
-
-            const auto y3 = G * y2 + s3;
-            s3 = saturator.processSample (G * y2 - B * y3);
-
-            s4 = G * y3 - B * y4;
-
-            return y4 * outputGain;
-        }
-    };
+    using Core = LowPassLadderCore<float>;
 
     BroltProLowPassFilter() = default;
 

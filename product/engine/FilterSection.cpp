@@ -31,7 +31,6 @@ void FilterSection::prepare (double newSampleRate, int blockSize)
     // Also at an unchanged rate: a larger block must find its buffers sized before processing.
     cutoffBuffer.setSize (2, blockSize, false, false, true);
     resonanceBuffer.setSize (2, blockSize, false, false, true);
-    coefficientScratch.resize (std::max (coefficientScratch.size(), (size_t) (2 * StereoLadder::CoefficientArrays::numArrays * blockSize)));
 
     const auto fs = (float) newSampleRate;
     const auto fadeSteps = (int) std::floor (fs * 0.01f);
@@ -244,18 +243,12 @@ void FilterSection::runType (std::array<FilterType, 2>& filters, juce::AudioBuff
     {
         if (numChannels == 2)
         {
-            // Moving settings: every sample's coefficients first, then both ladders side by side.
-            const auto needed = (size_t) (2 * StereoLadder::CoefficientArrays::numArrays * numSamples);
-            if (coefficientScratch.size() < needed)
-                coefficientScratch.resize (needed); // only a block longer than the prepared one gets here
-
-            const StereoLadder::CoefficientArrays arrays { coefficientScratch.data(), numSamples };
-            StereoLadder::computeCoefficients (arrays, cutoffBuffer.getArrayOfReadPointers(), resonanceBuffer.getArrayOfReadPointers(),
-                                               numSamples, highest, (float) sampleRate);
-
+            // Moving settings: both ladders side by side, each sample's coefficients worked out on the way.
             using Lanes = std::conditional_t<std::is_same_v<FilterType, BroltProLowPassFilter>,
                                              StereoLadder::LowPassLanes, StereoLadder::HighPassLanes>;
-            StereoLadder::runModulated<Lanes> (filters, buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples, arrays);
+            StereoLadder::runModulated<Lanes> (filters, buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples,
+                                               cutoffBuffer.getArrayOfReadPointers(), resonanceBuffer.getArrayOfReadPointers(),
+                                               highest, (float) sampleRate);
 
             // The filters end the block set to its last sample, as the setters leave them.
             for (int ch = 0; ch < 2; ++ch)

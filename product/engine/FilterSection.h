@@ -9,7 +9,6 @@
 
 #include <array>
 #include <atomic>
-#include <vector>
 
 namespace vm::Brolt2
 {
@@ -81,7 +80,6 @@ private:
     std::array<BroltProBandPassFilter, 2> bandPassFilters;
     std::array<BroltProHiPassFilter, 2> highPassFilters;
     std::array<BroltProCombFilter, 2> combFilters;
-    std::vector<float> coefficientScratch; // the ladders' per-sample coefficients while settings move
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterSection)
 };

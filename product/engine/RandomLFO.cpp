@@ -80,20 +80,30 @@ bool RandomLFO::render (float* out, int numSamples, float low, float high) noexc
         return false;
     }
 
+    // The output changes only where a value is drawn, so it is worked out only there.
+    auto p = phase;
+    auto v = value();
+
     for (int i = 0; i < numSamples; ++i)
     {
         // wrapCycle of a sum in [0, 2): x - 1 is exact for x in [1, 2).
-        const auto c = phase;
+        const auto c = p;
         auto b = step + c;
         b = b >= 1.0f ? b - 1.0f : b;
         b = b < 1.0f ? b : 0.0f;
-        phase = b;
+        p = b;
 
-        advanceValues (c, b);
+        const auto passedOffset = c <= b ? (c < offset && offset <= b) : (c < offset || b >= offset);
+        if (c > b || passedOffset)
+        {
+            advanceValues (c, b);
+            v = value();
+        }
 
-        out[i] = value();
+        out[i] = v;
     }
 
+    phase = p;
     return false;
 }
 

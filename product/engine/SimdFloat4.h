@@ -45,6 +45,7 @@ struct Float4
     friend Float4 operator<= (Float4 a, Float4 b) noexcept { return { _mm_cmple_ps (a.v, b.v) }; }
     friend Float4 operator>  (Float4 a, Float4 b) noexcept { return { _mm_cmpgt_ps (a.v, b.v) }; }
     friend Float4 operator>= (Float4 a, Float4 b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
+    static Float4 equal (Float4 a, Float4 b) noexcept      { return { _mm_cmpeq_ps (a.v, b.v) }; }
 
     /** mask ? a : b, lane by lane. */
     static Float4 select (Float4 mask, Float4 a, Float4 b) noexcept
@@ -69,6 +70,11 @@ struct Float4
         return { _mm_shuffle_ps (t, a.v, _MM_SHUFFLE (2, 1, 2, 0)) };
     }
     static Float4 broadcastLast (Float4 a) noexcept { return { _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (3, 3, 3, 3)) }; }
+    /** [a0, b0, a1, b1] and [a2, b2, a3, b3]: two runs of samples interleaved as pairs. */
+    static Float4 interleaveLow (Float4 a, Float4 b) noexcept  { return { _mm_unpacklo_ps (a.v, b.v) }; }
+    static Float4 interleaveHigh (Float4 a, Float4 b) noexcept { return { _mm_unpackhi_ps (a.v, b.v) }; }
+    /** [a2, a3, a2, a3]: the upper pair moved down. */
+    static Float4 upperPair (Float4 a) noexcept     { return { _mm_movehl_ps (a.v, a.v) }; }
     /** True in lanes where any bit is set. */
     static bool any (Float4 mask) noexcept          { return _mm_movemask_ps (mask.v) != 0; }
     static bool all (Float4 mask) noexcept          { return _mm_movemask_ps (mask.v) == 15; }
@@ -125,6 +131,7 @@ struct Float4
     friend Float4 operator<= (Float4 a, Float4 b) noexcept { return map (a, b, [] (float x, float y) { return maskOf (x <= y); }); }
     friend Float4 operator>  (Float4 a, Float4 b) noexcept { return map (a, b, [] (float x, float y) { return maskOf (x > y); }); }
     friend Float4 operator>= (Float4 a, Float4 b) noexcept { return map (a, b, [] (float x, float y) { return maskOf (x >= y); }); }
+    static Float4 equal (Float4 a, Float4 b) noexcept      { return map (a, b, [] (float x, float y) { return maskOf (x == y); }); }
 
     static Float4 select (Float4 mask, Float4 a, Float4 b) noexcept
     {
@@ -143,6 +150,9 @@ struct Float4
     static Float4 shiftUp2 (Float4 a) noexcept      { return { { 0.0f, 0.0f, a.v[0], a.v[1] } }; }
     static Float4 shiftIn (Float4 p, Float4 a) noexcept { return { { p.v[3], a.v[0], a.v[1], a.v[2] } }; }
     static Float4 broadcastLast (Float4 a) noexcept { return broadcast (a.v[3]); }
+    static Float4 interleaveLow (Float4 a, Float4 b) noexcept  { return { { a.v[0], b.v[0], a.v[1], b.v[1] } }; }
+    static Float4 interleaveHigh (Float4 a, Float4 b) noexcept { return { { a.v[2], b.v[2], a.v[3], b.v[3] } }; }
+    static Float4 upperPair (Float4 a) noexcept     { return { { a.v[2], a.v[3], a.v[2], a.v[3] } }; }
     static bool any (Float4 m) noexcept             { return toBits (m.v[0]) | toBits (m.v[1]) | toBits (m.v[2]) | toBits (m.v[3]); }
     static bool all (Float4 m) noexcept             { return toBits (m.v[0]) && toBits (m.v[1]) && toBits (m.v[2]) && toBits (m.v[3]); }
 

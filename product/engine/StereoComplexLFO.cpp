@@ -1,5 +1,6 @@
 #include "StereoComplexLFO.h"
 
+#include "SimdFloat4.h"
 #include "framework/compat/JuceCompat.h"
 
 #include <algorithm>
@@ -151,17 +152,73 @@ void StereoComplexLFO::renderBlock (TempoSync& tempoSync,
 
     // Values, smoothing and clipping.
     const auto n = juce::jmin (numSamples, buffer.getNumSamples());
+    const auto numOut = juce::jmin (2, buffer.getNumChannels());
+    if (n <= 0)
+        return;
 
-    for (size_t ch = 0; ch < 2 && ch < (size_t) buffer.getNumChannels(); ++ch)
+    std::array<bool, 2> constant { true, true };
+
+    for (int ch = 0; ch < numOut; ++ch)
     {
-        auto* out = buffer.getWritePointer ((int) ch);
-        if (n <= 0)
-            continue;
-
-        const auto constant = channels[ch]->render (out, n);
-        values[ch].store (out[n - 1], std::memory_order_relaxed);
-        smooth (smoothing[ch], out, n, constant);
+        auto* out = buffer.getWritePointer (ch);
+        constant[(size_t) ch] = channels[(size_t) ch]->render (out, n);
+        values[(size_t) ch].store (out[n - 1], std::memory_order_relaxed);
     }
+
+    if (numOut == 2 && isFirstOrder (smoothing[0]) && isFirstOrder (smoothing[1]))
+    {
+        smoothPair (smoothing, buffer.getWritePointer (0), buffer.getWritePointer (1), n, constant[0], constant[1]);
+        return;
+    }
+
+    for (int ch = 0; ch < numOut; ++ch)
+        smooth (smoothing[(size_t) ch], buffer.getWritePointer (ch), n, constant[(size_t) ch]);
+}
+
+bool StereoComplexLFO::isFirstOrder (const juce::dsp::IIR::Filter<float>& filter) noexcept
+{
+    return filter.coefficients != nullptr && filter.coefficients->getFilterOrder() == 1;
+}
+
+void StereoComplexLFO::smoothPair (std::array<juce::dsp::IIR::Filter<float>, 2>& filters, float* left, float* right,
+                                   int numSamples, bool constantLeft, bool constantRight) noexcept
+{
+    using simd::Float4;
+
+    // smooth()'s step for both channels in the lanes of one register, lane by lane the same operations;
+    // the clip as jlimit does it: y < 0 ? 0 : (1 < y ? 1 : y).
+    const auto* c0 = filters[0].coefficients->getRawCoefficients();
+    const auto* c1 = filters[1].coefficients->getRawCoefficients();
+    const auto b0 = Float4::make (c0[0], c1[0], 0.0f, 0.0f);
+    const auto b1 = Float4::make (c0[1], c1[1], 0.0f, 0.0f);
+    const auto a1 = Float4::make (c0[2], c1[2], 0.0f, 0.0f);
+    const auto zero = Float4::broadcast (0.0f), one = Float4::broadcast (1.0f);
+    auto s = Float4::make (filters[0].processSample (0.0f), filters[1].processSample (0.0f), 0.0f, 0.0f);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = Float4::make (left[i], right[i], 0.0f, 0.0f);
+        const auto y = b0 * x + s;
+        const auto next = b1 * x - a1 * y;
+        auto clipped = Float4::select (y < zero, zero, y);
+        clipped = Float4::select (one < clipped, one, clipped);
+        left[i] = clipped.lane (0);
+        right[i] = clipped.lane (1);
+
+        // A constant input that leaves the state where it was gives the same output from here on; a lane
+        // that got there while the other did not simply goes on giving it.
+        if (constantLeft && constantRight && Float4::all (Float4::equal (next, s)))
+        {
+            std::fill (left + i + 1, left + numSamples, left[i]);
+            std::fill (right + i + 1, right + numSamples, right[i]);
+            break;
+        }
+
+        s = next;
+    }
+
+    filters[0].reset (s.lane (0));
+    filters[1].reset (s.lane (1));
 }
 
 void StereoComplexLFO::smooth (juce::dsp::IIR::Filter<float>& filter, float* data, int numSamples, bool constantInput) noexcept

@@ -78,6 +78,10 @@ public:
 private:
     /** The smoothing low-pass over one channel's values, then the clip to 0..1. */
     static void smooth (juce::dsp::IIR::Filter<float>& filter, float* data, int numSamples, bool constantInput) noexcept;
+    /** The same for both channels at once, when both filters are first-order. */
+    static void smoothPair (std::array<juce::dsp::IIR::Filter<float>, 2>& filters, float* left, float* right,
+                            int numSamples, bool constantLeft, bool constantRight) noexcept;
+    static bool isFirstOrder (const juce::dsp::IIR::Filter<float>& filter) noexcept;
 
     std::array<std::unique_ptr<ComplexLFO>, 2> channels;
     std::array<std::atomic<float>, 2> values { { 0.0f, 0.0f } };

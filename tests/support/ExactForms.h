@@ -6,6 +6,7 @@
 #include "framework/compat/JuceCompat.h"
 #include "product/engine/FastTanhSaturator.h"
 #include "product/engine/GainGlide.h"
+#include "product/engine/LadderCoefficients.h"
 
 #include <JuceHeader.h>
 
@@ -244,6 +245,68 @@ struct DriveShaper
     float wetTarget = 0.0f, dryTarget = 1.0f, inputTarget = 1.0f, character = -1.0f;
     float preGainTarget = 1.0f, curvePos = 2.0f, curveNeg = 2.0f, invNormPos = 1.0f, invNormNeg = 1.0f;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> amountRamp;
+};
+
+//==============================================================================
+/** The four-pole ladders (low-pass and high-pass), one sample at a time, solved stage after stage as
+    their equations read, with the setters' coefficients (std::tan). */
+struct Ladder
+{
+    Ladder (bool isHighPass, float sampleRate, float cutoff, float resonance) : highPass (isHighPass)
+    {
+        const auto stage = vm::Brolt2::LadderCoefficients::forCutoff (cutoff, 0.5f * sampleRate, 1.0f / sampleRate);
+        const auto feedback = vm::Brolt2::LadderCoefficients::forResonance (resonance, true);
+        G = stage.G;
+        B = stage.B;
+        k = feedback.k;
+        inputGain = feedback.inputGain;
+        outputGain = feedback.outputGain;
+    }
+
+    float processSample (float x)
+    {
+        x *= inputGain;
+        return (highPass ? highPassTick (x) : lowPassTick (x)) * outputGain;
+    }
+
+    float lowPassTick (float x)
+    {
+        const auto G4 = G * G * G * G;
+        const auto y4 = (G4 * x + G * G * G * s1 + G * G * s2 + G * s3 + s4) / (G4 * k + 1.0f);
+        const auto v = G * (x - k * y4);
+        const auto y1 = v + s1;
+        s1 = saturator.processSample (v - B * y1);
+        const auto y2 = G * y1 + s2;
+        s2 = G * y1 - B * y2;
+        const auto y3 = G * y2 + s3;
+        s3 = saturator.processSample (G * y2 - B * y3);
+        s4 = G * y3 - B * y4;
+        return y4;
+    }
+
+    float highPassTick (float x)
+    {
+        const auto e = 1.0f - G;
+        const auto y4 = (e * e * e * e * x - e * e * e * s1 - e * e * s2 - e * s3 - s4) / (e * e * e * e * k + 1.0f);
+        const auto u = x - k * y4;
+        const auto l1 = G * u + s1;
+        s1 = saturator.processSample (G * u - B * l1);
+        const auto h1 = u - l1;
+        const auto l2 = G * h1 + s2;
+        s2 = G * h1 - B * l2;
+        const auto h2 = h1 - l2;
+        const auto l3 = G * h2 + s3;
+        s3 = saturator.processSample (G * h2 - B * l3);
+        const auto h3 = h2 - l3;
+        const auto w = G * h3;
+        s4 = w - B * (w + s4);
+        return y4;
+    }
+
+    bool highPass;
+    float G = 0.0f, B = 0.0f, k = 0.0f, inputGain = 1.0f, outputGain = 1.0f;
+    float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f;
+    vm::Brolt2::FastTanhSaturator saturator { 1.0e-5f };
 };
 
 } // namespace brolt2::test::exact

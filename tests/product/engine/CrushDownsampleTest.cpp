@@ -234,6 +234,56 @@ TEST (Crush, ModulatedLevelsDifferFromTheExactFormByOneStepRarely)
     }
 }
 
+/** The dither's random values are drawn ahead of the samples, several generator steps at a time: each
+    sample must still get the value the generator gives it one by one, so the output must not depend on the
+    block size: shared dither with a constant or a modulated depth, and per-channel dither with a modulated
+    one (with a constant depth, per-channel draws go channel by channel through each block). */
+TEST (Crush, DitherIsTheSameWhateverTheBlockSize)
+{
+    constexpr int total = 1500;
+    const auto left = noise (total, 41, 0.6f), right = sine (330.0, 48000.0, total, 0.5f);
+
+    for (const auto& [shared, modulated] : { std::pair { true, false }, std::pair { true, true }, std::pair { false, true } })
+    {
+        std::vector<std::array<std::vector<float>, 2>> outputs;
+        for (const auto block : { 600, 257, 7, 1 })
+        {
+            vm::Brolt2::BitCrusher crusher;
+            crusher.setSeed (5);
+            crusher.setDither (0.8f, shared);
+            crusher.setBitDepth (0, 7.0f);
+            crusher.setBitDepth (1, 9.0f);
+
+            juce::AudioBuffer<float> buffer (2, block), depths (2, block);
+            std::array<std::vector<float>, 2> out;
+            for (int start = 0; start < total; start += block)
+            {
+                const auto n = std::min (block, total - start);
+                for (int i = 0; i < n; ++i)
+                {
+                    buffer.setSample (0, i, (start + i) % 50 == 0 ? 0.0f : left[(size_t) (start + i)]); // some near silence
+                    buffer.setSample (1, i, right[(size_t) (start + i)]);
+                    for (int ch = 0; ch < 2; ++ch)
+                        depths.setSample (ch, i, 8.0f + 4.0f * std::sin (0.01f * (float) (start + i) + (float) ch));
+                }
+
+                if (modulated)
+                    crusher.processModulated (buffer, n, depths.getArrayOfReadPointers(), 2);
+                else
+                    crusher.process (buffer, n);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    out[(size_t) ch].insert (out[(size_t) ch].end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + n);
+            }
+            outputs.push_back (out);
+        }
+
+        for (size_t b = 1; b < outputs.size(); ++b)
+            EXPECT_EQ (outputs[b], outputs[0]) << (shared ? "shared" : "per channel") << (modulated ? ", modulated" : "")
+                                               << ", block size case " << b;
+    }
+}
+
 //==============================================================================
 struct HoldCase { double rate; float amount; };
 

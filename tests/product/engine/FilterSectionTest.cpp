@@ -371,6 +371,79 @@ INSTANTIATE_TEST_SUITE_P (TypesRatesSettings, ModulatedLadders, ::testing::Value
     ModulatedCase { FilterSection::highPass, 44100.0, 21000.0f, 1.0f, 1.0f, 0.5f },
     ModulatedCase { FilterSection::highPass, 22050.0, 100.0f, 0.7f, 0.8f, 0.0f }));
 
+/** While an LFO moves the settings, the ladders work out four samples' coefficients at a time: once the
+    start-up ramps are over, the output must not depend on how the host cuts the audio into blocks (a
+    block's last one to three samples take their own path), and bad samples at full cutoff and resonance
+    must leave it finite and bounded, and not silent for good. */
+TEST (FilterSection, ModulatedLaddersIgnoreBlockSizesAndRecoverFromBadSamples)
+{
+    constexpr int total = 4800;
+    auto in = brolt2::test::noise (total, 12, 0.8f);
+    in[2001] = std::numeric_limits<float>::quiet_NaN();
+    in[3002] = std::numeric_limits<float>::infinity();
+
+    for (const auto type : { FilterSection::lowPass, FilterSection::highPass })
+    {
+        std::vector<std::array<std::vector<float>, 2>> outputs;
+        for (const auto block : { 512, 477, 3, 1 })
+        {
+            FilterSection section;
+            section.cutoff = 20000.0f;
+            section.resonance = 1.0f;
+            section.type = type;
+            section.prepare (44100.0, 512);
+
+            juce::AudioBuffer<float> buffer (2, 512), lfo (2, 512);
+            std::array<std::vector<float>, 2> out;
+            for (int start = 0; start < total;)
+            {
+                const auto n = std::min (start < 1024 ? 512 : block, total - start); // the ramps run in whole blocks
+                juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n), lfoView (lfo.getArrayOfWritePointers(), 2, n);
+                for (int i = 0; i < n; ++i)
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        view.setSample (ch, i, in[(size_t) (start + i)] * (ch == 0 ? 1.0f : -0.5f));
+                        lfoView.setSample (ch, i, 0.5f + 0.5f * std::sin (0.002f * (float) (start + i) + (float) ch));
+                    }
+
+                section.process (view, lfoView, lfoView, 0.9f, 0.3f);
+                for (int ch = 0; ch < 2; ++ch)
+                    out[(size_t) ch].insert (out[(size_t) ch].end(), view.getReadPointer (ch), view.getReadPointer (ch) + n);
+                start += n;
+            }
+            outputs.push_back (out);
+        }
+
+        for (size_t b = 1; b < outputs.size(); ++b)
+            for (size_t ch = 0; ch < 2; ++ch)
+                for (size_t i = 0; i < (size_t) total; ++i)
+                {
+                    const auto y = outputs[b][ch][i], want = outputs[0][ch][i];
+                    ASSERT_TRUE (y == want || (std::isnan (y) && std::isnan (want)))
+                        << "type " << type << ", block size case " << b << ", channel " << ch << ", sample " << i;
+                }
+
+        // A bad input passes out as it came (the blend's dry part); every other sample stays finite, and
+        // bounded before the bad inputs and again at the end.
+        float peak = 0.0f, lastPeak = 0.0f;
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < (size_t) total; ++i)
+            {
+                if (i == 2001 || i == 3002)
+                    continue;
+                const auto y = outputs[0][ch][i];
+                ASSERT_TRUE (std::isfinite (y)) << "type " << type << ", channel " << ch << ", sample " << i;
+                if (i < 2001)
+                    peak = std::max (peak, std::abs (y));
+                if (i >= (size_t) total - 500)
+                    lastPeak = std::max (lastPeak, std::abs (y));
+            }
+        EXPECT_LT (peak, 1000.0f) << type;
+        EXPECT_LT (lastPeak, 1000.0f) << type;
+        EXPECT_GT (lastPeak, 0.05f) << type;
+    }
+}
+
 TEST (FilterSection, UnpreparedOrInactiveSectionPassesAudioUnchanged)
 {
     FilterSection unprepared;

@@ -2,12 +2,14 @@
 #include "product/engine/BroltProCombFilter.h"
 #include "product/engine/BroltProHiPassFilter.h"
 #include "product/engine/BroltProLowPassFilter.h"
+#include "tests/support/ExactForms.h"
 #include "tests/support/SignalHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <limits>
 
 namespace
@@ -305,4 +307,58 @@ TYPED_TEST (BadRates, UnpreparedAndBadRatePreparesGiveFiniteOutputAndLoseNothing
         EXPECT_TRUE (allFinite (a)) << rate;
     }
 }
+//==============================================================================
+struct LadderCase { bool highPass; double rate; float cutoff, resonance; };
+
+class LadderAgainstExactForm : public ::testing::TestWithParam<LadderCase> {};
+
+/** The ladders solve their loop with the sums grouped for speed: on noise, a loud sine and a sweep their
+    output must stay within -90 dB (of its level) of the equations solved stage after stage. */
+TEST_P (LadderAgainstExactForm, StaysWithinMinus90Decibels)
+{
+    const auto c = GetParam();
+    const auto total = (int) c.rate;
+    std::vector<float> in = brolt2::test::noise (total, 17, 0.5f);
+    const auto tone = brolt2::test::sine (c.cutoff, c.rate, total, 1.5f); // into the saturators
+    in.insert (in.end(), tone.begin(), tone.end());
+    double phase = 0.0;
+    for (int i = 0; i < total; ++i) // 20 Hz to 20 kHz
+    {
+        phase += juce::MathConstants<double>::twoPi * 20.0 * std::pow (1000.0, (double) i / total) / c.rate;
+        in.push_back (0.7f * (float) std::sin (phase));
+    }
+
+    BroltProLowPassFilter lp;
+    BroltProHiPassFilter hp;
+    FilterBase& filter = c.highPass ? (FilterBase&) hp : lp;
+    auto& controls = c.highPass ? (FreqResControlledFilter&) hp : lp;
+    filter.prepare ((float) c.rate, 512);
+    controls.setCutoff (c.cutoff, false);
+    controls.setResonance (c.resonance);
+    brolt2::test::exact::Ladder exact (c.highPass, (float) c.rate, c.cutoff, c.resonance);
+
+    double outputPower = 0.0, differencePower = 0.0, largest = 0.0;
+    for (const auto x : in)
+    {
+        const auto expected = (double) exact.processSample (x);
+        const auto difference = (double) filter.processSample (x) - expected;
+        outputPower += expected * expected;
+        differencePower += difference * difference;
+        largest = std::max (largest, std::abs (difference));
+    }
+
+    const auto level = std::sqrt (outputPower / (double) in.size());
+    const auto rmsDb = toDecibels (std::sqrt (differencePower / (double) in.size()) / level);
+    const auto peakDb = toDecibels (largest / level);
+    std::cout << "difference: rms " << rmsDb << " dB, largest " << peakDb << " dB of the output level\n";
+    EXPECT_LT (rmsDb, -90.0);
+    EXPECT_LT (peakDb, -90.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (TypesRatesSettings, LadderAgainstExactForm, ::testing::Values (
+    LadderCase { false, 48000.0, 1000.0f, 0.0f },  LadderCase { false, 44100.0, 18000.0f, 1.0f },
+    LadderCase { false, 96000.0, 60.0f, 0.9f },    LadderCase { false, 22050.0, 10000.0f, 0.5f },
+    LadderCase { true, 48000.0, 1000.0f, 0.0f },   LadderCase { true, 44100.0, 21000.0f, 1.0f },
+    LadderCase { true, 96000.0, 60.0f, 0.9f },     LadderCase { true, 22050.0, 5000.0f, 0.5f }));
+
 } // namespace
