@@ -36,10 +36,11 @@ public:
         return positive ? y : -y;
     }
 
-    /** Four samples at once, each exactly as processSample() gives it. */
-    simd::Float4 processSample (simd::Float4 x) const noexcept
+    /** Four samples at once (or several registers of four side by side), each exactly as processSample()
+        gives it. */
+    template <typename Float4>
+    Float4 processSample (const Float4& x) const noexcept
     {
-        using simd::Float4;
         const auto positive = x >= Float4::broadcast (0.0f);
         const auto k = Float4::select (positive, Float4::broadcast (kPos), Float4::broadcast (-kNeg));
         const auto u = Float4::min (k * Float4::abs (x), Float4::broadcast (1.0e6f));
