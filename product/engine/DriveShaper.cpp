@@ -67,7 +67,8 @@ namespace
                     ++live;
             }
 
-            glide.setCurrent (live == factor ? target + d * glidePowers[(size_t) factor] : target);
+            whole = live == factor;
+            glide.setCurrent (whole ? target + d * glidePowers[(size_t) factor] : target);
             goal = Float4::broadcast (target);
             distance = Float4::broadcast (d);
         }
@@ -75,11 +76,13 @@ namespace
         /** The gains of samples k to k + 3 of the run. */
         Float4 at (int k) const noexcept
         {
-            return goal + (distance * Float4::load (glidePowers.data() + k + 1) & Float4::load (liveMasks[(size_t) live].data() + k));
+            const auto moved = distance * Float4::load (glidePowers.data() + k + 1);
+            return goal + (whole ? moved : moved & Float4::load (liveMasks[(size_t) live].data() + k));
         }
 
         Float4 goal = Float4::broadcast (0.0f), distance = Float4::broadcast (0.0f);
         int live = 0; // samples before the snap
+        bool whole = false; // no snap within the run
     };
 
     /** The DC blocker four outputs at a time: the differences d, their prefix sums weighted by powers of
@@ -428,13 +431,6 @@ namespace
         T kPos, kNeg, nPos, nNeg, blend;
     };
 
-    /** The input through the saturator three times. */
-    template <typename T>
-    T saturateThrice (const FastTanhSaturator& saturator, T x) noexcept
-    {
-        return saturator.processSample (saturator.processSample (saturator.processSample (x)));
-    }
-
     /** The curve with pre-gain p and output gain q, blended into v. */
     template <typename T>
     T curveBlend (T v, T p, T q, const CurveSettings<T>& c) noexcept
@@ -478,7 +474,7 @@ void DriveShaper::shapeInRuns (float* samples, int numHostSamples, const float* 
         }
 
         const auto in = Set::load (x);
-        auto v = saturateThrice (saturator, spread (input) * in);
+        auto v = saturator.processThrice (spread (input) * in);
 
         // The curve's gains move only where its amount is not 0.
         if (anyCurve)
@@ -560,7 +556,7 @@ void DriveShaper::shapeSampleBySample (float* samples, int numHostSamples, int f
         for (; i + 4 <= m; i += 4)
         {
             const auto in = Float4::load (samples + i);
-            auto v = saturateThrice (saturator, Float4::load (r.input.data() + i) * in);
+            auto v = saturator.processThrice (Float4::load (r.input.data() + i) * in);
             const auto on = perLane (host.curveOn, i) > Float4::broadcast (0.5f);
 
             if (Float4::any (on))
@@ -581,7 +577,7 @@ void DriveShaper::shapeSampleBySample (float* samples, int numHostSamples, int f
     {
         const auto k = (size_t) i;
         const auto j = (size_t) (i / factor);
-        auto v = saturateThrice (saturator, r.input[k] * samples[i]);
+        auto v = saturator.processThrice (r.input[k] * samples[i]);
 
         if (host.curveOn[j] != 0.0f)
             v = curveBlend (v, r.preGain[k], r.output[k],
