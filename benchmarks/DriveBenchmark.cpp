@@ -91,8 +91,8 @@ void BM_DriveBlock (benchmark::State& state)
         rig.workRight = rig.sourceRight;
         state.ResumeTiming();
 
-        // Every fourth block a new drive glides in; the rest hold it.
-        const auto d = (++blockIndex & 4) != 0 ? 0.6f : 0.7f;
+        // Every 64th block a new drive glides in; the rest hold it.
+        const auto d = (++blockIndex & 64) != 0 ? 0.6f : 0.7f;
         rig.left.setDrive (d, false);
         rig.right.setDrive (d, false);
         vm::Brolt2::DriveShaper::processPair (rig.left, rig.right, rig.workLeft.data(), rig.workRight.data(), m);

@@ -347,10 +347,19 @@ void DriveShaper::processCurve (int numSamples) noexcept
         const auto n = std::min (chunkSize, numSamples - start);
         auto* x = data + start;
 
-        for (int i = 0; i < n; ++i)
+        // Gains that hold (at their targets, or where the step rounds away) give the same value every sample.
+        if (preGainGlide.isHolding (curvePreGainTarget) && outputGlide.isHolding (curveOutputTarget))
         {
-            p[i] = preGainGlide.nextValue (curvePreGainTarget);
-            q[i] = outputGlide.nextValue (curveOutputTarget);
+            std::fill (p, p + n, preGainGlide.getCurrent());
+            std::fill (q, q + n, outputGlide.getCurrent());
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                p[i] = preGainGlide.nextValue (curvePreGainTarget);
+                q[i] = outputGlide.nextValue (curveOutputTarget);
+            }
         }
 
         int i = 0;
