@@ -533,20 +533,34 @@ void DriveShaper::shapeSampleBySample (float* samples, int numHostSamples, int f
     auto& r = running;
     const auto m = numHostSamples * factor;
 
-    // The glides move every running-rate sample towards targets that move every host sample.
-    for (int j = 0; j < numHostSamples; ++j)
+    // The glides move every running-rate sample towards targets that move every host sample. Local
+    // copies stay in registers (the arrays they fill could otherwise alias them).
     {
-        const auto g = drives[j];
-        const auto curveOn = host.curveOn[(size_t) j] != 0.0f;
+        auto input = inputGlide, preGain = preGainGlide, output = outputGlide, wet = wetGlide, dry = dryGlide;
+        const auto outputTarget = curveOutputTarget;
 
-        for (int i = j * factor; i < (j + 1) * factor; ++i)
+        for (int j = 0; j < numHostSamples; ++j)
         {
-            r.input[(size_t) i] = inputGlide.nextValue (host.input[(size_t) j]);
-            r.preGain[(size_t) i] = curveOn ? preGainGlide.nextValue (host.preGain[(size_t) j]) : 0.0f;
-            r.output[(size_t) i] = curveOn ? outputGlide.nextValue (curveOutputTarget) : 0.0f;
-            r.wet[(size_t) i] = wetGlide.nextValue (g);
-            r.dry[(size_t) i] = dryGlide.nextValue (1.0f - g);
+            const auto g = drives[j];
+            const auto inputGain = host.input[(size_t) j];
+            const auto preGainTarget = host.preGain[(size_t) j];
+            const auto curveOn = host.curveOn[(size_t) j] != 0.0f;
+
+            for (int i = j * factor; i < (j + 1) * factor; ++i)
+            {
+                r.input[(size_t) i] = input.nextValue (inputGain);
+                r.preGain[(size_t) i] = curveOn ? preGain.nextValue (preGainTarget) : 0.0f;
+                r.output[(size_t) i] = curveOn ? output.nextValue (outputTarget) : 0.0f;
+                r.wet[(size_t) i] = wet.nextValue (g);
+                r.dry[(size_t) i] = dry.nextValue (1.0f - g);
+            }
         }
+
+        inputGlide = input;
+        preGainGlide = preGain;
+        outputGlide = output;
+        wetGlide = wet;
+        dryGlide = dry;
     }
 
     // Four running-rate samples at once, the host-sample constants spread over their lanes.
