@@ -542,13 +542,13 @@ void DriveShaper::shapeSampleBySample (float* samples, int numHostSamples, int f
         for (int j = 0; j < numHostSamples; ++j)
         {
             const auto g = drives[j];
-            const auto inputGain = host.input[(size_t) j];
+            const auto gainTarget = host.input[(size_t) j];
             const auto preGainTarget = host.preGain[(size_t) j];
             const auto curveOn = host.curveOn[(size_t) j] != 0.0f;
 
             for (int i = j * factor; i < (j + 1) * factor; ++i)
             {
-                r.input[(size_t) i] = input.nextValue (inputGain);
+                r.input[(size_t) i] = input.nextValue (gainTarget);
                 r.preGain[(size_t) i] = curveOn ? preGain.nextValue (preGainTarget) : 0.0f;
                 r.output[(size_t) i] = curveOn ? output.nextValue (outputTarget) : 0.0f;
                 r.wet[(size_t) i] = wet.nextValue (g);
@@ -620,7 +620,18 @@ void DriveShaper::processModulatedChunk (float* samples, int numHostSamples, int
                                                 hostConstants.curvePos.data(), hostConstants.curveNeg.data(),
                                                 hostConstants.invNormPos.data(), hostConstants.invNormNeg.data(), hostConstants.blend.data() };
     {
+        // Sixteen host samples at once where there are that many: the chain of powers and exponentials
+        // of four of them overlaps with the others'.
+        using Set = simd::Float4Set<4>;
         int j = 0;
+        for (; j + 16 <= n; j += 16)
+        {
+            Set out[HostConstant::count];
+            hostConstantsFor (Set::load (drives + j), shape, out);
+            for (int c = 0; c < HostConstant::count; ++c)
+                out[c].store (host[(size_t) c] + j);
+        }
+
         for (; j + 4 <= n; j += 4)
         {
             Float4 out[HostConstant::count];

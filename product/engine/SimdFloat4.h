@@ -225,6 +225,8 @@ struct Float4Set
     static Float4Set abs (const Float4Set& a) noexcept { return map ([&] (int i) { return Float4::abs (a.v[i]); }); }
     static Float4Set truncateToIntAsFloat (const Float4Set& a) noexcept { return map ([&] (int i) { return Float4::truncateToIntAsFloat (a.v[i]); }); }
     static Float4Set powerOfTwo (const Float4Set& a) noexcept { return map ([&] (int i) { return Float4::powerOfTwo (a.v[i]); }); }
+    static Float4Set exponentField (const Float4Set& a) noexcept { return map ([&] (int i) { return Float4::exponentField (a.v[i]); }); }
+    static Float4Set withUnitExponent (const Float4Set& a) noexcept { return map ([&] (int i) { return Float4::withUnitExponent (a.v[i]); }); }
 };
 
 } // namespace vm::Brolt2::simd
