@@ -563,12 +563,8 @@ void DriveShaper::shapeSampleBySample (float* samples, int numHostSamples, int f
         dryGlide = dry;
     }
 
-    // Four running-rate samples at once, the host-sample constants spread over their lanes.
-    auto perLane = [factor] (const std::array<float, chunkSize>& values, int i)
-    {
-        return factor == 1 ? Float4::load (values.data() + i) : Float4::duplicateLow (Float4::load (values.data() + i / 2));
-    };
-
+    // Sixteen (then four) running-rate samples at once, the host-sample constants spread over their
+    // lanes; the registers side by side so that their chains of work overlap.
     auto& dc = dcBlockers[0];
     int i = 0;
 
@@ -576,21 +572,41 @@ void DriveShaper::shapeSampleBySample (float* samples, int numHostSamples, int f
     {
         DcRun dcRun (dc.R, dc.x1, dc.y1);
 
-        for (; i + 4 <= m; i += 4)
+        auto run = [&] (auto countConstant)
         {
-            const auto in = Float4::load (samples + i);
-            auto v = saturator.processThrice (Float4::load (r.input.data() + i) * in);
-            const auto on = perLane (host.curveOn, i) > Float4::broadcast (0.5f);
+            constexpr int count = decltype (countConstant)::value;
+            using Set = simd::Float4Set<count>;
 
-            if (Float4::any (on))
+            auto perLane = [factor, i] (const std::array<float, chunkSize>& values)
             {
-                const CurveSettings<Float4> curve { perLane (host.curvePos, i), perLane (host.curveNeg, i), perLane (host.invNormPos, i),
-                                                    perLane (host.invNormNeg, i), perLane (host.blend, i) };
-                v = Float4::select (on, curveBlend (v, Float4::load (r.preGain.data() + i), Float4::load (r.output.data() + i), curve), v);
+                return Set::map ([&] (int k)
+                {
+                    const auto first = i + 4 * k;
+                    return factor == 1 ? Float4::load (values.data() + first) : Float4::duplicateLow (Float4::load (values.data() + first / 2));
+                });
+            };
+
+            const auto in = Set::load (samples + i);
+            auto v = saturator.processThrice (Set::load (r.input.data() + i) * in);
+            const auto on = perLane (host.curveOn) > Set::broadcast (0.5f);
+
+            if (! Set::all (Set::invert (on))) // the curve somewhere
+            {
+                const CurveSettings<Set> curve { perLane (host.curvePos), perLane (host.curveNeg), perLane (host.invNormPos),
+                                                 perLane (host.invNormNeg), perLane (host.blend) };
+                v = Set::select (on, curveBlend (v, Set::load (r.preGain.data() + i), Set::load (r.output.data() + i), curve), v);
             }
 
-            (Float4::load (r.dry.data() + i) * in + dcRun.next (v * Float4::load (r.wet.data() + i))).store (samples + i);
-        }
+            const auto w = v * Set::load (r.wet.data() + i);
+            const auto d = Set::load (r.dry.data() + i);
+            for (int k = 0; k < count; ++k)
+                (d.v[k] * in.v[k] + dcRun.next (w.v[k])).store (samples + i + 4 * k);
+        };
+
+        for (; i + 16 <= m; i += 16)
+            run (std::integral_constant<int, 4>());
+        for (; i + 4 <= m; i += 4)
+            run (std::integral_constant<int, 1>());
 
         dc.x1 = dcRun.lastIn();
         dc.y1 = dcRun.lastOut();

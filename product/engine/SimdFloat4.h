@@ -225,6 +225,15 @@ struct Float4Set
     static Float4Set abs (const Float4Set& a) noexcept { return map ([&] (int i) { return Float4::abs (a.v[i]); }); }
     static Float4Set truncateToIntAsFloat (const Float4Set& a) noexcept { return map ([&] (int i) { return Float4::truncateToIntAsFloat (a.v[i]); }); }
     static Float4Set powerOfTwo (const Float4Set& a) noexcept { return map ([&] (int i) { return Float4::powerOfTwo (a.v[i]); }); }
+    static Float4Set invert (const Float4Set& m) noexcept { return map ([&] (int i) { return Float4::invert (m.v[i]); }); }
+    /** True where every lane of every register is set. */
+    static bool all (const Float4Set& m) noexcept
+    {
+        for (int i = 0; i < N; ++i)
+            if (! Float4::all (m.v[i]))
+                return false;
+        return true;
+    }
     static Float4Set exponentField (const Float4Set& a) noexcept { return map ([&] (int i) { return Float4::exponentField (a.v[i]); }); }
     static Float4Set withUnitExponent (const Float4Set& a) noexcept { return map ([&] (int i) { return Float4::withUnitExponent (a.v[i]); }); }
 };
