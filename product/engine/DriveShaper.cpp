@@ -35,24 +35,83 @@ namespace
         return powers;
     }();
 
-    /** A run of numSamples (a multiple of 4, at most 8) samples of a glide towards a constant target, in
-        closed form: target + (start - target) r^k, and the target itself from the sample after the
-        remaining distance fell below 1e-5 (where the per-sample form snaps). */
-    void glideRun (GainGlide& glide, float target, float* out, int numSamples) noexcept
+    /** liveMasks[live][k]: all bits set where k < live, for the glide spans below. */
+    const std::array<std::array<float, 8>, 9> liveMasks = []
     {
-        const auto distance = Float4::broadcast (glide.getCurrent() - target);
-        const auto goal = Float4::broadcast (target);
-        const auto snapBelow = Float4::broadcast (1.0e-5f);
+        std::array<std::array<float, 8>, 9> masks {};
+        const auto allBits = FastMath::detail::bitsToFloat (0xffffffffu);
+        for (size_t live = 0; live < masks.size(); ++live)
+            for (size_t k = 0; k < live && k < 8; ++k)
+                masks[live][k] = allBits;
+        return masks;
+    }();
 
-        for (int k = 0; k < numSamples; k += 4)
+    /** A glide over one host sample's run of factor (4 or 8) running-rate samples towards a constant
+        target, in closed form: target + (start - target) r^(k + 1) for sample k, and the target itself
+        from the sample where the remaining distance fell below 1e-5 (where the per-sample form snaps).
+        Made at the run's start, it moves the glide to the run's end. */
+    struct GlideSpan
+    {
+        GlideSpan() noexcept = default; // gains of 0
+
+        GlideSpan (GainGlide& glide, float target, int factor) noexcept
         {
-            const auto before = distance * Float4::load (glidePowers.data() + k);
-            const auto after = distance * Float4::load (glidePowers.data() + k + 1);
-            Float4::select (Float4::abs (before) < snapBelow, goal, goal + after).store (out + k);
+            const auto d = glide.getCurrent() - target;
+            live = factor;
+
+            // The distance shrinks with k: the run snaps nowhere, everywhere, or (rarely) part way.
+            if (std::abs (d * glidePowers[(size_t) factor - 1]) < 1.0e-5f)
+            {
+                live = 0;
+                while (live < factor && ! (std::abs (d * glidePowers[(size_t) live]) < 1.0e-5f))
+                    ++live;
+            }
+
+            whole = live == factor;
+            glide.setCurrent (whole ? target + d * glidePowers[(size_t) factor] : target);
+            goal = Float4::broadcast (target);
+            distance = Float4::broadcast (d);
         }
 
-        glide.setCurrent (out[numSamples - 1]);
-    }
+        /** The gains of samples k to k + 3 of the run. */
+        Float4 at (int k) const noexcept
+        {
+            const auto moved = distance * Float4::load (glidePowers.data() + k + 1);
+            return goal + (whole ? moved : moved & Float4::load (liveMasks[(size_t) live].data() + k));
+        }
+
+        Float4 goal = Float4::broadcast (0.0f), distance = Float4::broadcast (0.0f);
+        int live = 0; // samples before the snap
+        bool whole = false; // no snap within the run
+    };
+
+    /** The DC blocker four outputs at a time: the differences d, their prefix sums weighted by powers of
+        R in the lanes (two shift-and-add steps), then R^(k+1) times the output before the run. */
+    struct DcRun
+    {
+        DcRun (float R, float x1, float y1) noexcept
+            : r (Float4::broadcast (R)), r2 (Float4::broadcast (R * R)),
+              rPowers (Float4::make (R, R * R, R * R * R, R * R * (R * R))),
+              previousIn (Float4::broadcast (x1)), previousOut (Float4::broadcast (y1))
+        {
+        }
+
+        Float4 next (Float4 in) noexcept
+        {
+            const auto d = in - Float4::shiftIn (previousIn, in);
+            auto z = d + r * Float4::shiftUp1 (d);
+            z = z + r2 * Float4::shiftUp2 (z);
+            const auto out = z + rPowers * previousOut;
+            previousIn = in;
+            previousOut = Float4::broadcastLast (out);
+            return out;
+        }
+
+        float lastIn() const noexcept  { return previousIn.lane (3); }
+        float lastOut() const noexcept { return previousOut.lane (0); }
+
+        Float4 r, r2, rPowers, previousIn, previousOut;
+    };
 
     /** The character curve s (1 - e^(-k |u|)) / N with s the sign of u, k and N per side. */
     template <typename T>
@@ -97,28 +156,12 @@ void DriveShaper::DcBlocker::process (float* samples, int numSamples) noexcept
 
     if (numSamples >= 4)
     {
-        // Four outputs at once: the differences d, their prefix sums weighted by powers of R in the lanes
-        // (two shift-and-add steps), then R^(k+1) times the output before the run.
-        const auto r = Float4::broadcast (R);
-        const auto r2 = R * R;
-        const auto rPowers = Float4::make (R, r2, r2 * R, r2 * r2);
-        auto previousIn = Float4::broadcast (x1);
-        auto previousOut = Float4::broadcast (y1);
-
+        DcRun run (R, x1, y1);
         for (; i + 4 <= numSamples; i += 4)
-        {
-            const auto in = Float4::load (samples + i);
-            const auto d = in - Float4::shiftIn (previousIn, in);
-            auto z = d + r * Float4::shiftUp1 (d);
-            z = z + r2 * Float4::shiftUp2 (z);
-            const auto out = z + rPowers * previousOut;
-            out.store (samples + i);
-            previousIn = in;
-            previousOut = Float4::broadcastLast (out);
-        }
+            run.next (Float4::load (samples + i)).store (samples + i);
 
-        x1 = previousIn.lane (3);
-        y1 = previousOut.lane (0);
+        x1 = run.lastIn();
+        y1 = run.lastOut();
     }
 
     for (; i < numSamples; ++i)
@@ -304,10 +347,19 @@ void DriveShaper::processCurve (int numSamples) noexcept
         const auto n = std::min (chunkSize, numSamples - start);
         auto* x = data + start;
 
-        for (int i = 0; i < n; ++i)
+        // Gains that hold (at their targets, or where the step rounds away) give the same value every sample.
+        if (preGainGlide.isHolding (curvePreGainTarget) && outputGlide.isHolding (curveOutputTarget))
         {
-            p[i] = preGainGlide.nextValue (curvePreGainTarget);
-            q[i] = outputGlide.nextValue (curveOutputTarget);
+            std::fill (p, p + n, preGainGlide.getCurrent());
+            std::fill (q, q + n, outputGlide.getCurrent());
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                p[i] = preGainGlide.nextValue (curvePreGainTarget);
+                q[i] = outputGlide.nextValue (curveOutputTarget);
+            }
         }
 
         int i = 0;
@@ -379,10 +431,204 @@ void DriveShaper::processModulated (float* samples, int numHostSamples, int fact
         processModulatedChunk (samples + j * factor, std::min (hostPerChunk, numHostSamples - j), factor, drives + j);
 }
 
+namespace
+{
+    /** The modulated wet path's curve constants for a sample or four. */
+    template <typename T>
+    struct CurveSettings
+    {
+        T kPos, kNeg, nPos, nNeg, blend;
+    };
+
+    /** The curve with pre-gain p and output gain q, blended into v. */
+    template <typename T>
+    T curveBlend (T v, T p, T q, const CurveSettings<T>& c) noexcept
+    {
+        return v + (curveOf (p * v, c.kPos, c.kNeg, c.nPos, c.nNeg) * q - v) * c.blend;
+    }
+}
+
+template <int factor>
+void DriveShaper::shapeInRuns (float* samples, int numHostSamples, const float* drives) noexcept
+{
+    static_assert (factor == 4 || factor == 8);
+    constexpr int perHost = factor / 4; // registers of four per host sample
+    const auto& host = hostConstants;
+    auto& dc = dcBlockers[0];
+    DcRun dcRun (dc.R, dc.x1, dc.y1);
+
+    // `together` host samples at once, their registers side by side, so that the chains of work (three
+    // divisions, then the curve's exponential) overlap.
+    auto runOf = [&] (auto togetherConstant, int first)
+    {
+        constexpr int together = decltype (togetherConstant)::value;
+        constexpr int count = perHost * together;
+        using Set = simd::Float4Set<count>;
+
+        auto* x = samples + first * factor;
+        auto spread = [] (const auto& spans) // each host sample's gains over its registers
+        {
+            return Set::map ([&] (int i) { return spans[(size_t) (i / (factor / 4))].at (4 * (i % (factor / 4))); });
+        };
+
+        std::array<GlideSpan, (size_t) together> input, wet, dry;
+        bool anyCurve = false;
+        for (int h = 0; h < together; ++h)
+        {
+            const auto j = (size_t) (first + h);
+            input[(size_t) h] = GlideSpan (inputGlide, host.input[j], factor);
+            wet[(size_t) h] = GlideSpan (wetGlide, drives[j], factor);
+            dry[(size_t) h] = GlideSpan (dryGlide, 1.0f - drives[j], factor);
+            anyCurve = anyCurve || host.curveOn[j] != 0.0f;
+        }
+
+        const auto in = Set::load (x);
+        auto v = saturator.processThrice (spread (input) * in);
+
+        // The curve's gains move only where its amount is not 0.
+        if (anyCurve)
+        {
+            std::array<GlideSpan, (size_t) together> preGain, output;
+            for (int h = 0; h < together; ++h)
+            {
+                const auto j = (size_t) (first + h);
+                if (host.curveOn[j] != 0.0f)
+                {
+                    preGain[(size_t) h] = GlideSpan (preGainGlide, host.preGain[j], factor);
+                    output[(size_t) h] = GlideSpan (outputGlide, curveOutputTarget, factor);
+                }
+            }
+
+            auto constant = [first] (const std::array<float, chunkSize>& values)
+            {
+                return Set::map ([&] (int i) { return Float4::broadcast (values[(size_t) (first + i / (factor / 4))]); });
+            };
+
+            const CurveSettings<Set> curve { constant (host.curvePos), constant (host.curveNeg), constant (host.invNormPos),
+                                             constant (host.invNormNeg), constant (host.blend) };
+            const auto on = constant (host.curveOn) > Set::broadcast (0.5f);
+            v = Set::select (on, curveBlend (v, spread (preGain), spread (output), curve), v);
+        }
+
+        const auto w = v * spread (wet);
+        const auto d = spread (dry);
+        for (int i = 0; i < count; ++i)
+            (d.v[i] * in.v[i] + dcRun.next (w.v[i])).store (x + 4 * i);
+    };
+
+    constexpr int together = 4 / perHost; // four registers of four in flight: two host samples at 8x, four at 4x
+    int j = 0;
+    for (; j + together <= numHostSamples; j += together)
+        runOf (std::integral_constant<int, together>(), j);
+    for (; j < numHostSamples; ++j)
+        runOf (std::integral_constant<int, 1>(), j);
+
+    dc.x1 = dcRun.lastIn();
+    dc.y1 = dcRun.lastOut();
+}
+
+void DriveShaper::shapeSampleBySample (float* samples, int numHostSamples, int factor, const float* drives) noexcept
+{
+    const auto& host = hostConstants;
+    auto& r = running;
+    const auto m = numHostSamples * factor;
+
+    // The glides move every running-rate sample towards targets that move every host sample. Local
+    // copies stay in registers (the arrays they fill could otherwise alias them).
+    {
+        auto input = inputGlide, preGain = preGainGlide, output = outputGlide, wet = wetGlide, dry = dryGlide;
+        const auto outputTarget = curveOutputTarget;
+
+        for (int j = 0; j < numHostSamples; ++j)
+        {
+            const auto g = drives[j];
+            const auto gainTarget = host.input[(size_t) j];
+            const auto preGainTarget = host.preGain[(size_t) j];
+            const auto curveOn = host.curveOn[(size_t) j] != 0.0f;
+
+            for (int i = j * factor; i < (j + 1) * factor; ++i)
+            {
+                r.input[(size_t) i] = input.nextValue (gainTarget);
+                r.preGain[(size_t) i] = curveOn ? preGain.nextValue (preGainTarget) : 0.0f;
+                r.output[(size_t) i] = curveOn ? output.nextValue (outputTarget) : 0.0f;
+                r.wet[(size_t) i] = wet.nextValue (g);
+                r.dry[(size_t) i] = dry.nextValue (1.0f - g);
+            }
+        }
+
+        inputGlide = input;
+        preGainGlide = preGain;
+        outputGlide = output;
+        wetGlide = wet;
+        dryGlide = dry;
+    }
+
+    // Sixteen (then four) running-rate samples at once, the host-sample constants spread over their
+    // lanes; the registers side by side so that their chains of work overlap.
+    auto& dc = dcBlockers[0];
+    int i = 0;
+
+    if (m >= 4)
+    {
+        DcRun dcRun (dc.R, dc.x1, dc.y1);
+
+        auto run = [&] (auto countConstant)
+        {
+            constexpr int count = decltype (countConstant)::value;
+            using Set = simd::Float4Set<count>;
+
+            auto perLane = [factor, i] (const std::array<float, chunkSize>& values)
+            {
+                return Set::map ([&] (int k)
+                {
+                    const auto first = i + 4 * k;
+                    return factor == 1 ? Float4::load (values.data() + first) : Float4::duplicateLow (Float4::load (values.data() + first / 2));
+                });
+            };
+
+            const auto in = Set::load (samples + i);
+            auto v = saturator.processThrice (Set::load (r.input.data() + i) * in);
+            const auto on = perLane (host.curveOn) > Set::broadcast (0.5f);
+
+            if (! Set::all (Set::invert (on))) // the curve somewhere
+            {
+                const CurveSettings<Set> curve { perLane (host.curvePos), perLane (host.curveNeg), perLane (host.invNormPos),
+                                                 perLane (host.invNormNeg), perLane (host.blend) };
+                v = Set::select (on, curveBlend (v, Set::load (r.preGain.data() + i), Set::load (r.output.data() + i), curve), v);
+            }
+
+            const auto w = v * Set::load (r.wet.data() + i);
+            const auto d = Set::load (r.dry.data() + i);
+            for (int k = 0; k < count; ++k)
+                (d.v[k] * in.v[k] + dcRun.next (w.v[k])).store (samples + i + 4 * k);
+        };
+
+        for (; i + 16 <= m; i += 16)
+            run (std::integral_constant<int, 4>());
+        for (; i + 4 <= m; i += 4)
+            run (std::integral_constant<int, 1>());
+
+        dc.x1 = dcRun.lastIn();
+        dc.y1 = dcRun.lastOut();
+    }
+
+    for (; i < m; ++i)
+    {
+        const auto k = (size_t) i;
+        const auto j = (size_t) (i / factor);
+        auto v = saturator.processThrice (r.input[k] * samples[i]);
+
+        if (host.curveOn[j] != 0.0f)
+            v = curveBlend (v, r.preGain[k], r.output[k],
+                            CurveSettings<float> { host.curvePos[j], host.curveNeg[j], host.invNormPos[j], host.invNormNeg[j], host.blend[j] });
+
+        samples[i] = r.dry[k] * samples[i] + dc.processSample (v * r.wet[k]);
+    }
+}
+
 void DriveShaper::processModulatedChunk (float* samples, int numHostSamples, int factor, const float* drives) noexcept
 {
     const auto n = numHostSamples;
-    const auto m = n * factor;
     const auto shape = characterShapeFor (juce::jlimit (0.0f, 1.0f, character));
 
     // 1. Per host sample: the targets and the curve's constants.
@@ -390,7 +636,18 @@ void DriveShaper::processModulatedChunk (float* samples, int numHostSamples, int
                                                 hostConstants.curvePos.data(), hostConstants.curveNeg.data(),
                                                 hostConstants.invNormPos.data(), hostConstants.invNormNeg.data(), hostConstants.blend.data() };
     {
+        // Sixteen host samples at once where there are that many: the chain of powers and exponentials
+        // of four of them overlaps with the others'.
+        using Set = simd::Float4Set<4>;
         int j = 0;
+        for (; j + 16 <= n; j += 16)
+        {
+            Set out[HostConstant::count];
+            hostConstantsFor (Set::load (drives + j), shape, out);
+            for (int c = 0; c < HostConstant::count; ++c)
+                out[c].store (host[(size_t) c] + j);
+        }
+
         for (; j + 4 <= n; j += 4)
         {
             Float4 out[HostConstant::count];
@@ -406,101 +663,27 @@ void DriveShaper::processModulatedChunk (float* samples, int numHostSamples, int
             for (int c = 0; c < HostConstant::count; ++c)
                 host[(size_t) c][j] = out[c];
         }
+
+        for (j = 0; j < n; ++j)
+            hostConstants.curveOn[(size_t) j] = isZero (hostConstants.amount[(size_t) j]) ? 0.0f : 1.0f;
     }
 
-    auto& r = running;
-    const auto inRuns = factor % 4 == 0;
-
-    // 2. Every running-rate sample's gains (the curve's gains move only where its amount is not 0).
-    for (int j = 0; j < n; ++j)
-    {
-        const auto g = drives[j];
-        const auto curveOn = ! isZero (host[HostConstant::amount][j]);
-        const auto first = j * factor;
-
-        if (inRuns)
-        {
-            glideRun (inputGlide, host[HostConstant::input][j], r.input.data() + first, factor);
-            if (curveOn)
-            {
-                glideRun (preGainGlide, host[HostConstant::preGain][j], r.preGain.data() + first, factor);
-                glideRun (outputGlide, curveOutputTarget, r.output.data() + first, factor);
-            }
-            glideRun (wetGlide, g, r.wet.data() + first, factor);
-            glideRun (dryGlide, 1.0f - g, r.dry.data() + first, factor);
-            continue;
-        }
-
-        for (int i = first; i < first + factor; ++i)
-        {
-            r.input[(size_t) i] = inputGlide.nextValue (host[HostConstant::input][j]);
-            r.preGain[(size_t) i] = curveOn ? preGainGlide.nextValue (host[HostConstant::preGain][j]) : 0.0f;
-            r.output[(size_t) i] = curveOn ? outputGlide.nextValue (curveOutputTarget) : 0.0f;
-            r.wet[(size_t) i] = wetGlide.nextValue (g);
-            r.dry[(size_t) i] = dryGlide.nextValue (1.0f - g);
-            r.curvePos[(size_t) i] = host[HostConstant::curvePos][j];
-            r.curveNeg[(size_t) i] = host[HostConstant::curveNeg][j];
-            r.invNormPos[(size_t) i] = host[HostConstant::invNormPos][j];
-            r.invNormNeg[(size_t) i] = host[HostConstant::invNormNeg][j];
-            r.blend[(size_t) i] = host[HostConstant::blend][j];
-            r.curveOn[(size_t) i] = curveOn ? 1.0f : 0.0f;
-        }
-    }
-
-    // 3. The wet path up to the DC blocker: input gain, the saturator three times, the curve, the wet gain.
-    auto shapeOne = [this] (auto x, auto gi, auto wet, auto curveOn, auto p, auto q, auto kPos, auto kNeg, auto nPos, auto nNeg, auto b)
-    {
-        auto v = saturator.processSample (saturator.processSample (saturator.processSample (gi * x)));
-        const auto curved = v + (curveOf (p * v, kPos, kNeg, nPos, nNeg) * q - v) * b;
-        return select (curveOn, curved, v) * wet;
-    };
-
-    if (inRuns)
-    {
-        for (int j = 0; j < n; ++j)
-        {
-            const auto on = Float4::broadcast (isZero (host[HostConstant::amount][j]) ? 0.0f : 1.0f) > Float4::broadcast (0.5f); // a mask
-            const auto kPos = Float4::broadcast (host[HostConstant::curvePos][j]), kNeg = Float4::broadcast (host[HostConstant::curveNeg][j]);
-            const auto nPos = Float4::broadcast (host[HostConstant::invNormPos][j]), nNeg = Float4::broadcast (host[HostConstant::invNormNeg][j]);
-            const auto b = Float4::broadcast (host[HostConstant::blend][j]);
-
-            for (int i = j * factor; i < (j + 1) * factor; i += 4)
-                shapeOne (Float4::load (samples + i), Float4::load (r.input.data() + i), Float4::load (r.wet.data() + i), on,
-                          Float4::load (r.preGain.data() + i), Float4::load (r.output.data() + i), kPos, kNeg, nPos, nNeg, b)
-                    .store (r.shaped.data() + i);
-        }
-    }
+    // 2. Per running-rate sample: the gains, the input gain, the saturator three times, the curve, the wet
+    // gain, the DC blocker, plus the dry gain times the input.
+    if (factor == 8)
+        shapeInRuns<8> (samples, n, drives);
+    else if (factor == 4)
+        shapeInRuns<4> (samples, n, drives);
     else
-    {
-        int i = 0;
-        for (; i + 4 <= m; i += 4)
-            shapeOne (Float4::load (samples + i), Float4::load (r.input.data() + i), Float4::load (r.wet.data() + i),
-                      Float4::load (r.curveOn.data() + i) > Float4::broadcast (0.5f),
-                      Float4::load (r.preGain.data() + i), Float4::load (r.output.data() + i),
-                      Float4::load (r.curvePos.data() + i), Float4::load (r.curveNeg.data() + i),
-                      Float4::load (r.invNormPos.data() + i), Float4::load (r.invNormNeg.data() + i), Float4::load (r.blend.data() + i))
-                .store (r.shaped.data() + i);
-
-        for (; i < m; ++i)
-        {
-            const auto k = (size_t) i;
-            r.shaped[k] = shapeOne (samples[i], r.input[k], r.wet[k], r.curveOn[k] > 0.5f, r.preGain[k], r.output[k],
-                                    r.curvePos[k], r.curveNeg[k], r.invNormPos[k], r.invNormNeg[k], r.blend[k]);
-        }
-    }
-
-    // 4. DC blocker, then the dry gain times the input plus the wet path.
-    dcBlockers[0].process (r.shaped.data(), m);
-    for (int i = 0; i < m; ++i)
-        samples[i] = r.dry[(size_t) i] * samples[i] + r.shaped[(size_t) i];
+        shapeSampleBySample (samples, n, factor, drives);
 
     // The targets stay where the last host sample set them.
     const auto g = drives[n - 1];
     wetTarget = g;
     dryTarget = 1.0f - g;
-    inputTarget = host[HostConstant::input][n - 1];
+    inputTarget = hostConstants.input[(size_t) n - 1];
     postTarget = 1.0f;
-    amountRamp.setCurrentAndTargetValue (host[HostConstant::amount][n - 1]);
+    amountRamp.setCurrentAndTargetValue (hostConstants.amount[(size_t) n - 1]);
 }
 
 } // namespace vm::Brolt2

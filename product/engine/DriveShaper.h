@@ -98,6 +98,13 @@ private:
     /** The modulated form over one chunk of at most chunkSize running-rate samples. */
     void processModulatedChunk (float* samples, int numHostSamples, int factor, const float* drives) noexcept;
 
+    /** Its running-rate work at factor 4 or 8: each host sample's run glides in closed form, in registers. */
+    template <int factor>
+    void shapeInRuns (float* samples, int numHostSamples, const float* drives) noexcept;
+
+    /** Its running-rate work at factor 1 or 2: the glides sample by sample, then four samples at once. */
+    void shapeSampleBySample (float* samples, int numHostSamples, int factor, const float* drives) noexcept;
+
     std::array<DcBlocker, 2> dcBlockers;
     FastTanhSaturator saturator { 1.0e-5f };
     float curvePos = 2.0f, curveNeg = 2.0f;
@@ -128,13 +135,12 @@ private:
     struct HostSampleConstants
     {
         std::array<float, chunkSize> input {}, amount {}, preGain {}, curvePos {}, curveNeg {}, invNormPos {}, invNormNeg {}, blend {};
+        std::array<float, chunkSize> curveOn {}; // 1 where the amount is not 0
     };
 
     struct RunningSampleArrays
     {
-        std::array<float, chunkSize> input {}, preGain {}, output {}, wet {}, dry {}, shaped {};
-        // The host-sample constants repeated for each running-rate sample, below four per host sample.
-        std::array<float, chunkSize> curvePos {}, curveNeg {}, invNormPos {}, invNormNeg {}, blend {}, curveOn {};
+        std::array<float, chunkSize> input {}, preGain {}, output {}, wet {}, dry {};
     };
 
     HostSampleConstants hostConstants;

@@ -61,6 +61,19 @@ namespace detail
     inline float withUnitExponent (float x) noexcept       { return bitsToFloat ((floatToBits (x) & 0x007fffffu) | 0x3f800000u); }
     inline Float4 withUnitExponent (Float4 x) noexcept     { return Float4::withUnitExponent (x); }
 
+    // Several registers side by side, lane for lane as Float4.
+    template <> inline simd::Float4Set<1> splat<simd::Float4Set<1>> (float x) noexcept { return simd::Float4Set<1>::broadcast (x); }
+    template <> inline simd::Float4Set<2> splat<simd::Float4Set<2>> (float x) noexcept { return simd::Float4Set<2>::broadcast (x); }
+    template <> inline simd::Float4Set<4> splat<simd::Float4Set<4>> (float x) noexcept { return simd::Float4Set<4>::broadcast (x); }
+    template <int N> simd::Float4Set<N> select (const simd::Float4Set<N>& m, const simd::Float4Set<N>& a, const simd::Float4Set<N>& b) noexcept { return simd::Float4Set<N>::select (m, a, b); }
+    template <int N> simd::Float4Set<N> minOf (const simd::Float4Set<N>& a, const simd::Float4Set<N>& b) noexcept { return simd::Float4Set<N>::min (a, b); }
+    template <int N> simd::Float4Set<N> maxOf (const simd::Float4Set<N>& a, const simd::Float4Set<N>& b) noexcept { return simd::Float4Set<N>::max (a, b); }
+    template <int N> simd::Float4Set<N> absOf (const simd::Float4Set<N>& a) noexcept { return simd::Float4Set<N>::abs (a); }
+    template <int N> simd::Float4Set<N> truncateToIntAsFloat (const simd::Float4Set<N>& a) noexcept { return simd::Float4Set<N>::truncateToIntAsFloat (a); }
+    template <int N> simd::Float4Set<N> powerOfTwo (const simd::Float4Set<N>& a) noexcept { return simd::Float4Set<N>::powerOfTwo (a); }
+    template <int N> simd::Float4Set<N> exponentField (const simd::Float4Set<N>& a) noexcept { return simd::Float4Set<N>::exponentField (a); }
+    template <int N> simd::Float4Set<N> withUnitExponent (const simd::Float4Set<N>& a) noexcept { return simd::Float4Set<N>::withUnitExponent (a); }
+
     /** Largest integer not above x, for |x| < 2^31. */
     template <typename T>
     T floorOf (T x) noexcept

@@ -73,6 +73,16 @@ public:
         return current;
     }
 
+    /** True when nextValue (target) would return the current gain, now and at every later sample: at the
+        target, or so close to a target above 1 that the step rounds away before the glide can snap. */
+    bool isHolding (float target) const noexcept
+    {
+        if (std::abs (target - current) < 1.0e-5f)
+            return current == target;
+
+        return current + (target - current) / (float) length == current;
+    }
+
     float getCurrent() const noexcept { return current; }
     void setCurrent (float value) noexcept { current = value; }
 

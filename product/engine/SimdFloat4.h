@@ -75,6 +75,8 @@ struct Float4
     static Float4 interleaveHigh (Float4 a, Float4 b) noexcept { return { _mm_unpackhi_ps (a.v, b.v) }; }
     /** [a2, a3, a2, a3]: the upper pair moved down. */
     static Float4 upperPair (Float4 a) noexcept     { return { _mm_movehl_ps (a.v, a.v) }; }
+    /** [a0, a0, a1, a1]: each of the first two lanes twice (per-sample values at twice the rate). */
+    static Float4 duplicateLow (Float4 a) noexcept  { return { _mm_unpacklo_ps (a.v, a.v) }; }
     /** True in lanes where any bit is set. */
     static bool any (Float4 mask) noexcept          { return _mm_movemask_ps (mask.v) != 0; }
     static bool all (Float4 mask) noexcept          { return _mm_movemask_ps (mask.v) == 15; }
@@ -153,6 +155,7 @@ struct Float4
     static Float4 interleaveLow (Float4 a, Float4 b) noexcept  { return { { a.v[0], b.v[0], a.v[1], b.v[1] } }; }
     static Float4 interleaveHigh (Float4 a, Float4 b) noexcept { return { { a.v[2], b.v[2], a.v[3], b.v[3] } }; }
     static Float4 upperPair (Float4 a) noexcept     { return { { a.v[2], a.v[3], a.v[2], a.v[3] } }; }
+    static Float4 duplicateLow (Float4 a) noexcept  { return { { a.v[0], a.v[0], a.v[1], a.v[1] } }; }
     static bool any (Float4 m) noexcept             { return toBits (m.v[0]) | toBits (m.v[1]) | toBits (m.v[2]) | toBits (m.v[3]); }
     static bool all (Float4 m) noexcept             { return toBits (m.v[0]) && toBits (m.v[1]) && toBits (m.v[2]) && toBits (m.v[3]); }
 
@@ -177,6 +180,72 @@ struct Float4
     friend Float4 operator/ (Float4 a, float b) noexcept { return a / broadcast (b); }
     friend Float4 operator/ (float a, Float4 b) noexcept { return broadcast (a) / b; }
     Float4 operator-() const noexcept { return *this ^ broadcast (-0.0f); }
+};
+
+/** N registers of four floats processed side by side: every operation runs on each register in turn, so
+    N independent chains of work (runs of samples, channels) are interleaved instruction by instruction
+    and a chain's latency (divisions, polynomials) hides behind the others'. Lane for lane the results are
+    those of Float4. */
+template <int N>
+struct Float4Set
+{
+    Float4 v[(size_t) N];
+
+    template <typename Fn>
+    static Float4Set map (Fn&& fn) noexcept
+    {
+        Float4Set r;
+        for (int i = 0; i < N; ++i)
+            r.v[i] = fn (i);
+        return r;
+    }
+
+    static Float4Set broadcast (float x) noexcept { return map ([x] (int) { return Float4::broadcast (x); }); }
+    static Float4Set load (const float* p) noexcept { return map ([p] (int i) { return Float4::load (p + 4 * i); }); }
+    void store (float* p) const noexcept { for (int i = 0; i < N; ++i) v[i].store (p + 4 * i); }
+
+   #define BROLT2_FLOAT4SET_BINARY(op) \
+    friend Float4Set operator op (const Float4Set& a, const Float4Set& b) noexcept { return map ([&] (int i) { return a.v[i] op b.v[i]; }); } \
+    friend Float4Set operator op (const Float4Set& a, float b) noexcept            { return map ([&] (int i) { return a.v[i] op b; }); }
+    BROLT2_FLOAT4SET_BINARY (+)
+    BROLT2_FLOAT4SET_BINARY (-)
+    BROLT2_FLOAT4SET_BINARY (*)
+    BROLT2_FLOAT4SET_BINARY (/)
+    BROLT2_FLOAT4SET_BINARY (&)
+    BROLT2_FLOAT4SET_BINARY (|)
+    BROLT2_FLOAT4SET_BINARY (^)
+    BROLT2_FLOAT4SET_BINARY (<)
+    BROLT2_FLOAT4SET_BINARY (<=)
+    BROLT2_FLOAT4SET_BINARY (>)
+    BROLT2_FLOAT4SET_BINARY (>=)
+   #undef BROLT2_FLOAT4SET_BINARY
+
+    friend Float4Set operator+ (float a, const Float4Set& b) noexcept { return map ([&] (int i) { return a + b.v[i]; }); }
+    friend Float4Set operator- (float a, const Float4Set& b) noexcept { return map ([&] (int i) { return a - b.v[i]; }); }
+    friend Float4Set operator* (float a, const Float4Set& b) noexcept { return map ([&] (int i) { return a * b.v[i]; }); }
+    friend Float4Set operator/ (float a, const Float4Set& b) noexcept { return map ([&] (int i) { return a / b.v[i]; }); }
+    Float4Set operator-() const noexcept { return map ([this] (int i) { return -v[i]; }); }
+
+    static Float4Set select (const Float4Set& m, const Float4Set& a, const Float4Set& b) noexcept
+    {
+        return map ([&] (int i) { return Float4::select (m.v[i], a.v[i], b.v[i]); });
+    }
+    static Float4Set min (const Float4Set& a, const Float4Set& b) noexcept { return map ([&] (int i) { return Float4::min (a.v[i], b.v[i]); }); }
+    static Float4Set max (const Float4Set& a, const Float4Set& b) noexcept { return map ([&] (int i) { return Float4::max (a.v[i], b.v[i]); }); }
+    static Float4Set abs (const Float4Set& a) noexcept { return map ([&] (int i) { return Float4::abs (a.v[i]); }); }
+    static Float4Set truncateToIntAsFloat (const Float4Set& a) noexcept { return map ([&] (int i) { return Float4::truncateToIntAsFloat (a.v[i]); }); }
+    static Float4Set powerOfTwo (const Float4Set& a) noexcept { return map ([&] (int i) { return Float4::powerOfTwo (a.v[i]); }); }
+    static Float4Set invert (const Float4Set& m) noexcept { return map ([&] (int i) { return Float4::invert (m.v[i]); }); }
+    /** True where every lane of every register is set. */
+    static bool all (const Float4Set& m) noexcept
+    {
+        for (int i = 0; i < N; ++i)
+            if (! Float4::all (m.v[i]))
+                return false;
+        return true;
+    }
+    static Float4Set exponentField (const Float4Set& a) noexcept { return map ([&] (int i) { return Float4::exponentField (a.v[i]); }); }
+    static Float4Set withUnitExponent (const Float4Set& a) noexcept { return map ([&] (int i) { return Float4::withUnitExponent (a.v[i]); }); }
 };
 
 } // namespace vm::Brolt2::simd

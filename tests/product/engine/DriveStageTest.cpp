@@ -291,6 +291,74 @@ TEST_P (ModulatedDrive, StaysWithinMinus90DecibelsOfTheExactSampleBySampleForm)
 
 INSTANTIATE_TEST_SUITE_P (Factors, ModulatedDrive, ::testing::Values (1, 2, 4, 8));
 
+struct ModulatedCase
+{
+    int factor, block;
+    bool sine;
+};
+
+void PrintTo (const ModulatedCase& c, std::ostream* os) { *os << c.factor << "x, blocks of " << c.block << (c.sine ? ", sines" : ", noise"); }
+
+class ModulatedDriveBlocks : public ::testing::TestWithParam<ModulatedCase> {};
+
+/** Two seconds of sines or noise in blocks whose sizes leave remainders in every grouping of the block
+    form (sixteen, four and one samples; one or two host samples at a time), under a fast 7 Hz LFO that
+    holds at full drive for stretches (so the glides snap part way through a host sample's run) and
+    characters from 0 to 1: within -90 dB of the sample-by-sample form with the exact functions. */
+TEST_P (ModulatedDriveBlocks, StayWithinMinus90DecibelsOfTheExactFormWhateverTheBlockSize)
+{
+    const auto [factor, block, sines] = GetParam();
+    constexpr double rate = 44100.0;
+    constexpr int hostSamples = 2 * (int) rate;
+
+    vm::Brolt2::DriveShaper fast;
+    exact::DriveShaper reference;
+    fast.prepare (rate, block * factor);
+    reference.prepare (rate);
+
+    auto signal = sines ? sine (220.0, rate * factor, hostSamples * factor, 0.7f) : noise (hostSamples * factor, 21, 0.9f);
+    if (sines)
+    {
+        const auto high = sine (3170.0, rate * factor, hostSamples * factor, 0.25f);
+        for (size_t i = 0; i < signal.size(); ++i)
+            signal[i] += high[i];
+    }
+    auto expected = signal;
+    std::vector<float> drives ((size_t) block);
+
+    for (int start = 0, b = 0; start < hostSamples; start += block, ++b)
+    {
+        const auto n = std::min (block, hostSamples - start);
+        const auto character = (float) ((b / 7) % 6) / 5.0f;
+        fast.setCharacter (character);
+        reference.setCharacter (character);
+
+        for (int j = 0; j < n; ++j)
+        {
+            const auto t = (double) (start + j) / rate;
+            drives[(size_t) j] = juce::jlimit (0.0f, 1.0f, (float) (0.7 + 0.6 * std::sin (juce::MathConstants<double>::twoPi * 7.0 * t)));
+
+            reference.setSampleTargets (drives[(size_t) j]);
+            for (int k = 0; k < factor; ++k)
+            {
+                auto& x = expected[(size_t) ((start + j) * factor + k)];
+                x = reference.processModulatedSample (x);
+            }
+        }
+
+        fast.processModulated (signal.data() + start * factor, n, factor, drives.data());
+    }
+
+    const auto d = differenceOf (expected, signal);
+    std::cout << factor << "x, blocks of " << block << ": difference rms " << d.rmsDb << " dB, largest " << d.peakDb << " dB\n";
+    EXPECT_LT (d.rmsDb, -90.0);
+    EXPECT_LT (d.peakDb, -90.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (FactorsAndBlocks, ModulatedDriveBlocks, ::testing::Values (
+    ModulatedCase { 1, 397, false }, ModulatedCase { 1, 61, true }, ModulatedCase { 2, 397, true }, ModulatedCase { 2, 3, false },
+    ModulatedCase { 4, 397, false }, ModulatedCase { 4, 5, true }, ModulatedCase { 8, 397, true }, ModulatedCase { 8, 1, false }));
+
 /** The block form with a character (the curve on) and drive changes that glide in, at the host rate and
     at 8x, stays within -90 dB of the exact sample-by-sample curve and DC blocker. */
 TEST (DriveStage, BlockFormStaysWithinMinus90DecibelsOfTheExactForm)

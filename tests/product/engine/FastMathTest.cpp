@@ -1,10 +1,12 @@
 #include "product/engine/FastMath.h"
+#include "product/engine/FastTanhSaturator.h"
 
 #include <JuceHeader.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -70,6 +72,25 @@ TEST_P (FastMathRange, StaysWithinItsErrorBoundAndLanesMatchTheScalarForm)
 
 const double log2e = 1.4426950408889634;
 
+/** The drive's saturator three times over, in double with the float's side gains. */
+double saturatedThrice (double x)
+{
+    const vm::Brolt2::FastTanhSaturator saturator (1.0e-5f);
+    const auto k = x >= 0.0 ? (double) saturator.getPositiveGain() : -(double) saturator.getNegativeGain();
+    auto s = std::min (k * std::abs (x), 1.0e6);
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        const auto p = s * s * s + 3.0 * s * s + 6.0 * s;
+        s = p / (p + 12.0);
+        if (pass < 2)
+            s *= k;
+    }
+    return x >= 0.0 ? s : -s;
+}
+
+float thriceFast (float x)    { return vm::Brolt2::FastTanhSaturator (1.0e-5f).processThrice (x); }
+Float4 thriceFast4 (Float4 x) { return vm::Brolt2::FastTanhSaturator (1.0e-5f).processThrice (x); }
+
 INSTANTIATE_TEST_SUITE_P (Functions, FastMathRange, ::testing::Values (
     RangeCase { "exp2 [-126, -20]", [] (float x) { return FastMath::exp2 (x); }, [] (Float4 x) { return FastMath::exp2 (x); },
                 [] (double x) { return std::exp2 (x); }, -126.0, -20.0, false, true, 2.5e-7 },
@@ -112,6 +133,15 @@ INSTANTIATE_TEST_SUITE_P (Functions, FastMathRange, ::testing::Values (
                 [] (double x) { return std::pow (16.0, x); }, 0.0, 1.0, false, true, 2.5e-7 },
     RangeCase { "10^x, x in [0, 1]", [] (float x) { return FastMath::exp2 (x * 3.32192809f); }, [] (Float4 x) { return FastMath::exp2 (x * 3.32192809f); },
                 [] (double x) { return std::pow (10.0, x); }, 0.0, 1.0, false, true, 5.0e-7 },
+    RangeCase { "saturator thrice [-3.4e38, -1e6]", thriceFast, thriceFast4, saturatedThrice, -3.4e38, -1.0e6, true, true, 1.0e-6 },
+    RangeCase { "saturator thrice [-1e6, -1]", thriceFast, thriceFast4, saturatedThrice, -1.0e6, -1.0, true, true, 1.0e-6 },
+    RangeCase { "saturator thrice [-1, -1e-3]", thriceFast, thriceFast4, saturatedThrice, -1.0, -1.0e-3, false, true, 1.0e-6 },
+    RangeCase { "saturator thrice [-1e-3, -1e-37]", thriceFast, thriceFast4, saturatedThrice, -1.0e-3, -1.0e-37, true, true, 1.0e-6 },
+    RangeCase { "saturator thrice [1e-37, 1e-3]", thriceFast, thriceFast4, saturatedThrice, 1.0e-37, 1.0e-3, true, true, 1.0e-6 },
+    RangeCase { "saturator thrice [1e-3, 1]", thriceFast, thriceFast4, saturatedThrice, 1.0e-3, 1.0, false, true, 1.0e-6 },
+    RangeCase { "saturator thrice [1, 4]", thriceFast, thriceFast4, saturatedThrice, 1.0, 4.0, false, true, 1.0e-6 },
+    RangeCase { "saturator thrice [4, 1e6]", thriceFast, thriceFast4, saturatedThrice, 4.0, 1.0e6, true, true, 1.0e-6 },
+    RangeCase { "saturator thrice [1e6, 3.4e38]", thriceFast, thriceFast4, saturatedThrice, 1.0e6, 3.4e38, true, true, 1.0e-6 },
     RangeCase { "dB to gain, [-100, 24] dB", [] (float x) { return FastMath::decibelsToGain (x); }, [] (Float4 x) { return FastMath::decibelsToGain (x); },
                 [] (double x) { return std::pow (10.0, x / 20.0); }, -100.0, 24.0, false, true, 1.5e-6 }),
     [] (const auto& testInfo)
@@ -119,6 +149,40 @@ INSTANTIATE_TEST_SUITE_P (Functions, FastMathRange, ::testing::Values (
         auto name = juce::String (testInfo.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
         return (name + juce::String (testInfo.index)).toStdString();
     });
+
+TEST (FastMath, SeveralRegistersSideBySideGiveEachRegistersOwnResult)
+{
+    using Set = vm::Brolt2::simd::Float4Set<4>;
+    const vm::Brolt2::FastTanhSaturator saturator (1.0e-5f);
+    juce::Random random (17);
+
+    for (int trial = 0; trial < 4096; ++trial)
+    {
+        float x[16];
+        for (auto& v : x)
+            v = (random.nextFloat() - 0.5f) * std::exp2 ((float) random.nextInt (40) - 20.0f);
+
+        const auto set = Set::load (x);
+        const Set results[] = { FastMath::exp2 (set), FastMath::log2 (Set::abs (set)), FastMath::pow (set, 0.8f), FastMath::exp (-Set::abs (set)),
+                                saturator.processThrice (set) };
+
+        for (int r = 0; r < 4; ++r)
+        {
+            const auto one = Float4::load (x + 4 * r);
+            const Float4 expected[] = { FastMath::exp2 (one), FastMath::log2 (Float4::abs (one)), FastMath::pow (one, 0.8f),
+                                        FastMath::exp (-Float4::abs (one)), saturator.processThrice (one) };
+
+            for (size_t f = 0; f < std::size (expected); ++f)
+            {
+                float a[4], b[4];
+                results[f].v[r].store (a);
+                expected[f].store (b);
+                for (int lane = 0; lane < 4; ++lane)
+                    ASSERT_EQ (std::memcmp (a + lane, b + lane, sizeof (float)), 0) << "function " << f << " at " << x[4 * r + lane];
+            }
+        }
+    }
+}
 
 TEST (FastMath, EdgesOfTheRangesAreSafe)
 {
