@@ -1,5 +1,7 @@
 #include "Compressor.h"
 
+#include "FastMath.h"
+
 #include "framework/compat/JuceCompat.h"
 
 #include <cmath>
@@ -37,14 +39,6 @@ Compressor::Compressor()
     highShelfCoefficients = new juce::dsp::IIR::Coefficients<float> (
         ArrayCoefficients::makeHighShelf (sampleRate, highShelfFrequency, shelfQ, 1.0f));
 
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        lowShelves[ch].coefficients = lowShelfCoefficients;
-        highShelves[ch].coefficients = highShelfCoefficients;
-        lowShelves[ch].reset();
-        highShelves[ch].reset();
-    }
-
     ratioRamp.setCurrentAndTargetValue (1.0f);
     makeupRamp.setCurrentAndTargetValue (1.0f);
 }
@@ -62,6 +56,8 @@ void Compressor::prepare (double newSampleRate, int blockSize, int)
     constexpr int stageChannels = 2;
     dryBuffer.setSize (stageChannels, preparedBlockSize);
     compressionBuffer.setSize (stageChannels, preparedBlockSize);
+    phatMixes.assign ((size_t) preparedBlockSize, 0.0f);
+    designedShelfRate = 0.0; // the next block designs the shelves for this rate
 
     const auto steps10ms = rampSteps (sampleRate, 0.01f);
     const auto steps50ms = rampSteps (sampleRate, 0.05f);
@@ -227,9 +223,15 @@ void Compressor::processBlock (juce::AudioBuffer<float>& buffer)
 
     processPhat (dryBuffer, buffer);
 
-    compressionBuffer.setSize (numChannels, n, false, false, true);
-    for (int ch = 0; ch < numChannels; ++ch)
-        compressionBuffer.copyFrom (ch, 0, buffer, ch, 0, n);
+    // Outside a fade the crossfader passes the compressed signal through: it is worked out in place.
+    const auto fading = enableCrossfader.isFading();
+    auto& target = fading ? compressionBuffer : buffer;
+    if (fading)
+    {
+        compressionBuffer.setSize (numChannels, n, false, false, true);
+        for (int ch = 0; ch < numChannels; ++ch)
+            compressionBuffer.copyFrom (ch, 0, buffer, ch, 0, n);
+    }
 
     amountRamp.setTargetValue (amount);
     const auto ramping = amountRamp.isSmoothing() || thresholdRamp.isSmoothing() || ratioRamp.isSmoothing();
@@ -237,57 +239,26 @@ void Compressor::processBlock (juce::AudioBuffer<float>& buffer)
     if (! ramping)
         updateTimes (amount);
 
-    for (int start = 0; start < n; start += chunkSize)
-        computeGains (start, juce::jmin (chunkSize, n - start), numChannels, ramping);
-    makeupRamp.applyGain (compressionBuffer, n);
-
     dryMixRamp.setTargetValue (0.05f * amount);
-    if (dryMixRamp.isSmoothing())
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const auto gain = dryMixRamp.getNextValue();
-            for (int ch = 0; ch < numChannels; ++ch)
-                compressionBuffer.getWritePointer (ch)[i] += dryBuffer.getReadPointer (ch)[i] * gain;
-        }
-    }
-    else
-    {
-        for (int ch = 0; ch < numChannels; ++ch)
-            compressionBuffer.addFrom (ch, 0, dryBuffer, ch, 0, n, dryMixRamp.getCurrentValue());
-    }
 
-    enableCrossfader.process (dryBuffer, compressionBuffer, buffer);
+    for (int start = 0; start < n; start += chunkSize)
+        computeGains (target, start, juce::jmin (chunkSize, n - start), numChannels, ramping);
+
+    enableCrossfader.process (dryBuffer, target, buffer);
 }
 
-void Compressor::computeGains (int start, int numFrames, int numChannels, bool ramping)
+void Compressor::computeGains (juce::AudioBuffer<float>& target, int start, int numFrames, int numChannels, bool ramping)
 {
-    auto* power = chunkPower.data();
-    auto* level = chunkLevel.data();
     auto* gain = chunkGain.data();
+    auto* const* channels = target.getArrayOfWritePointers();
 
-    // 1. The detector: the largest x^2 over the channels, smoothed (a recursion, one frame at a time).
-    for (int i = 0; i < numFrames; ++i)
-    {
-        float peakPower = 0.0f;
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            const auto x = compressionBuffer.getReadPointer (ch)[start + i];
-            peakPower = juce::jmax (peakPower, x * x);
-        }
-        peakPower = juce::jmin (peakPower, std::numeric_limits<float>::max());
-
-        detectorPower = peakPower + (detectorPower - peakPower) * detectorCoefficient;
-        power[i] = detectorPower;
-    }
-
-    // 2. Its level in dB, 10 log10 (max (p, 1e-16)) = 3.0103 log2.
-    for (int i = 0; i < numFrames; ++i)
-        level[i] = 3.0103f * std::log2 (juce::jmax (power[i], 1.0e-16f));
-
-    // 3. Envelope, transient trigger and ratio (a recursion), giving the gain reduction in dB.
+    // 1. Detector, level, envelope, transient trigger and ratio, giving the gain reduction in dB. One
+    //    pass, so that the detector's and the envelope's recursions overlap.
     auto thresholdDb = thresholdRamp.getCurrentValue();
     auto ratio = ratioRamp.getCurrentValue();
+    auto power = detectorPower;
+    auto env = envelope;
+    auto ratioNow = ratioState;
 
     for (int i = 0; i < numFrames; ++i)
     {
@@ -298,8 +269,21 @@ void Compressor::computeGains (int start, int numFrames, int numChannels, bool r
             ratio = ratioRamp.getNextValue();
         }
 
-        const auto over = juce::jmax (level[i] - thresholdDb, 0.0f);
-        const auto previousEnvelope = envelope;
+        // The largest x^2 over the channels, smoothed.
+        float peakPower = 0.0f;
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const auto x = channels[ch][start + i];
+            peakPower = juce::jmax (peakPower, x * x);
+        }
+        peakPower = juce::jmin (peakPower, std::numeric_limits<float>::max());
+        power = peakPower + (power - peakPower) * detectorCoefficient;
+
+        // Its level in dB, 10 log10 (max (p, 1e-16)) = 3.0103 log2.
+        const auto level = 3.0103f * FastMath::log2 (juce::jmax (power, 1.0e-16f));
+
+        const auto over = juce::jmax (level - thresholdDb, 0.0f);
+        const auto previousEnvelope = env;
         const auto delta = over - previousEnvelope;
 
         if (holdCounter > 0)
@@ -312,31 +296,54 @@ void Compressor::computeGains (int start, int numFrames, int numChannels, bool r
         if (armed && holdCounter == 0 && delta > 5.0f)
         {
             holdCounter = holdLength;
-            ratioState = 4.0f;
+            ratioNow = 4.0f;
             armed = false;
         }
 
-        if (over > previousEnvelope)
-        {
-            envelope = over + (previousEnvelope - over) * attackCoefficient;
-            ratioState = ratio + (ratioState - ratio) * ratioAttackCoefficient;
-        }
-        else
-        {
-            envelope = over + (previousEnvelope - over) * releaseCoefficient;
-            ratioState = ratio + (ratioState - ratio) * ratioReleaseCoefficient;
-        }
+        // Rise and fall pick their coefficients without a branch: the level crosses the envelope often.
+        const auto rising = over > previousEnvelope;
+        env = over + (previousEnvelope - over) * (rising ? attackCoefficient : releaseCoefficient);
+        ratioNow = ratio + (ratioNow - ratio) * (rising ? ratioAttackCoefficient : ratioReleaseCoefficient);
 
-        const auto usedRatio = juce::jmax (ratioState, 1.0f);
-        gain[i] = -envelope * (usedRatio - 1.0f) / usedRatio;
+        const auto usedRatio = juce::jmax (ratioNow, 1.0f);
+        gain[i] = -env * (usedRatio - 1.0f) / usedRatio;
     }
 
-    // 4. The linear gain, 10^(G / 20) or 0 at -100 dB and below, applied to every channel.
+    detectorPower = power;
+    envelope = env;
+    ratioState = ratioNow;
+
+    // 2. The linear gain, 10^(G / 20) or 0 at -100 dB and below, four frames at a time.
+    {
+        using simd::Float4;
+        int i = 0;
+        for (; i + 4 <= numFrames; i += 4)
+        {
+            const auto g = Float4::load (gain + i);
+            Float4::select (g > Float4::broadcast (-100.0f), FastMath::decibelsToGain (g), Float4::broadcast (0.0f)).store (gain + i);
+        }
+        for (; i < numFrames; ++i)
+            gain[i] = gain[i] > -100.0f ? FastMath::decibelsToGain (gain[i]) : 0.0f;
+    }
+
+    // 3. Every channel times its gain, then the makeup, then plus the trace of the dry signal.
+    const auto makeupMoves = makeupRamp.isSmoothing();
+    const auto dryMixMoves = dryMixRamp.isSmoothing();
+    auto* makeup = chunkMakeup.data();
+    auto* dryMix = chunkDryMix.data();
     for (int i = 0; i < numFrames; ++i)
-        gain[i] = juce::Decibels::decibelsToGain (gain[i]);
+    {
+        makeup[i] = makeupMoves ? makeupRamp.getNextValue() : makeupRamp.getTargetValue();
+        dryMix[i] = dryMixMoves ? dryMixRamp.getNextValue() : dryMixRamp.getCurrentValue();
+    }
 
     for (int ch = 0; ch < numChannels; ++ch)
-        juce::FloatVectorOperations::multiply (compressionBuffer.getWritePointer (ch) + start, gain, numFrames);
+    {
+        auto* out = channels[ch] + start;
+        const auto* in = dryBuffer.getReadPointer (ch, start);
+        for (int i = 0; i < numFrames; ++i)
+            out[i] = (out[i] * gain[i]) * makeup[i] + in[i] * dryMix[i];
+    }
 }
 
 //==============================================================================
@@ -355,64 +362,95 @@ void Compressor::processPhat (juce::AudioBuffer<float>& dry, juce::AudioBuffer<f
         return;
     }
 
-    // Drive into the anti-aliased tanh (half a sample late), then 1.5 samples more: 2 in all.
-    phatDriveRamp.setTargetValue (1.0f + 8.0f * a * a);
-    phatDriveRamp.applyGain (buffer, n);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        auto* data = buffer.getWritePointer (ch);
-        saturators[(size_t) ch].process (data, n);
-        fractionalDelays[(size_t) ch].process (data, n);
-    }
-
+    // Drive into the anti-aliased tanh (half a sample late), then 1.5 samples more: 2 in all. The dry
+    // side is delayed first, so that the mix and the shelves run in the same pass as the saturators.
     dryDelay.process (dry);
-
+    phatDriveRamp.setTargetValue (1.0f + 8.0f * a * a);
     phatMixRamp.setTargetValue (a);
-    if (! phatMixRamp.isSmoothing())
-    {
-        updateShelves (a);
-        const auto mix = 0.3f * a;
 
-        for (int ch = 0; ch < numChannels; ++ch)
+    // The shelves are designed for the mix ramp's last value and filter the whole block with it.
+    const float* mixes = nullptr;
+    auto mix = 0.3f * a;
+    if (phatMixRamp.isSmoothing())
+    {
+        auto c = a;
+        for (int i = 0; i < n; ++i)
         {
-            auto* out = buffer.getWritePointer (ch);
-            const auto* in = dry.getReadPointer (ch);
-            for (int i = 0; i < n; ++i)
-                out[i] = mix * out[i] + (1.0f - mix) * in[i];
+            c = phatMixRamp.getNextValue();
+            phatMixes[(size_t) i] = 0.3f * c;
         }
+        mixes = phatMixes.data();
+        if (n > 0)
+            updateShelves (c);
     }
     else
     {
-        for (int i = 0; i < n; ++i)
-        {
-            const auto c = phatMixRamp.getNextValue();
-            updateShelves (c);
-            const auto mix = 0.3f * c;
+        updateShelves (a);
+    }
 
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                auto& sample = buffer.getWritePointer (ch)[i];
-                sample = mix * sample + (1.0f - mix) * dry.getReadPointer (ch)[i];
-            }
+    if (numChannels == 2)
+        runPhatPath<2> (dry, buffer, n, mixes, mix);
+    else if (numChannels == 1)
+        runPhatPath<1> (dry, buffer, n, mixes, mix);
+
+    phatCrossfader.process (dry, buffer, buffer);
+}
+
+template <int numChannels>
+void Compressor::runPhatPath (juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& buffer, int n, const float* mixes, float mix)
+{
+    Biquad low, high;
+    low.setCoefficients (*lowShelfCoefficients);
+    high.setCoefficients (*highShelfCoefficients);
+
+    std::array<float*, (size_t) numChannels> out;
+    std::array<const float*, (size_t) numChannels> in;
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        out[(size_t) ch] = buffer.getWritePointer (ch);
+        in[(size_t) ch] = dry.getReadPointer (ch);
+    }
+
+    auto lows = lowShelves;
+    auto highs = highShelves;
+    auto delays = fractionalDelays;
+    const auto driveMoves = phatDriveRamp.isSmoothing();
+    const auto steadyDrive = phatDriveRamp.getTargetValue();
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto drive = driveMoves ? phatDriveRamp.getNextValue() : steadyDrive;
+        const auto m = mixes != nullptr ? mixes[i] : mix;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const auto c = (size_t) ch;
+            const auto driven = out[c][i] * drive;
+            const auto saturated = delays[c].processSample ((float) saturators[c].processSample ((double) driven));
+            const auto mixed = m * saturated + (1.0f - m) * in[c][i];
+            out[c][i] = highs[c].processSample (high, lows[c].processSample (low, mixed));
         }
     }
 
-    juce::dsp::AudioBlock<float> block (buffer);
-    for (int ch = 0; ch < numChannels; ++ch)
+    for (size_t c = 0; c < (size_t) numChannels; ++c)
     {
-        auto channelBlock = block.getSingleChannelBlock ((size_t) ch);
-        juce::dsp::ProcessContextReplacing<float> context (channelBlock);
-        lowShelves[(size_t) ch].process (context);
-        highShelves[(size_t) ch].process (context);
+        lows[c].snapToZero();
+        highs[c].snapToZero();
+        lowShelves[c] = lows[c];
+        highShelves[c] = highs[c];
+        fractionalDelays[c] = delays[c];
     }
-
-    phatCrossfader.process (dry, buffer, buffer);
 }
 
 void Compressor::updateShelves (float amountToUse)
 {
     using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
+
+    if (amountToUse == designedShelfAmount && sampleRate == designedShelfRate)
+        return;
+
+    designedShelfAmount = amountToUse;
+    designedShelfRate = sampleRate;
 
     // Below about 8 Hz no corner the designs accept fits under Nyquist: the shelves stay flat there.
     if (sampleRate * 0.49 < minimumShelfFrequency)
