@@ -250,26 +250,15 @@ void Compressor::processBlock (juce::AudioBuffer<float>& buffer)
 void Compressor::computeGains (juce::AudioBuffer<float>& target, int start, int numFrames, int numChannels, bool ramping)
 {
     auto* gain = chunkGain.data();
+    auto* level = chunkLevel.data();
     auto* const* channels = target.getArrayOfWritePointers();
 
-    // 1. Detector, level, envelope, transient trigger and ratio, giving the gain reduction in dB. One
-    //    pass, so that the detector's and the envelope's recursions overlap.
-    auto thresholdDb = thresholdRamp.getCurrentValue();
-    auto ratio = ratioRamp.getCurrentValue();
-    auto power = detectorPower;
-    auto env = envelope;
-    auto ratioNow = ratioState;
+    using simd::Float4;
 
+    // 1. The detector: the largest x^2 over the channels, smoothed (a recursion, one frame at a time).
+    auto power = detectorPower;
     for (int i = 0; i < numFrames; ++i)
     {
-        if (ramping)
-        {
-            updateTimes (amountRamp.getNextValue());
-            thresholdDb = thresholdRamp.getNextValue();
-            ratio = ratioRamp.getNextValue();
-        }
-
-        // The largest x^2 over the channels, smoothed.
         float peakPower = 0.0f;
         for (int ch = 0; ch < numChannels; ++ch)
         {
@@ -278,44 +267,79 @@ void Compressor::computeGains (juce::AudioBuffer<float>& target, int start, int 
         }
         peakPower = juce::jmin (peakPower, std::numeric_limits<float>::max());
         power = peakPower + (power - peakPower) * detectorCoefficient;
+        level[i] = power;
+    }
+    detectorPower = power;
 
-        // Its level in dB, 10 log10 (max (p, 1e-16)) = 3.0103 log2.
-        const auto level = 3.0103f * FastMath::log2 (juce::jmax (power, 1.0e-16f));
-
-        const auto over = juce::jmax (level - thresholdDb, 0.0f);
-        const auto previousEnvelope = env;
-        const auto delta = over - previousEnvelope;
-
-        if (holdCounter > 0)
-            --holdCounter;
-
-        // Transient trigger: a sudden rise well above the envelope briefly sets the ratio to 4.
-        if (! armed && delta < 2.5f)
-            armed = true;
-
-        if (armed && holdCounter == 0 && delta > 5.0f)
-        {
-            holdCounter = holdLength;
-            ratioNow = 4.0f;
-            armed = false;
-        }
-
-        // Rise and fall pick their coefficients without a branch: the level crosses the envelope often.
-        const auto rising = over > previousEnvelope;
-        env = over + (previousEnvelope - over) * (rising ? attackCoefficient : releaseCoefficient);
-        ratioNow = ratio + (ratioNow - ratio) * (rising ? ratioAttackCoefficient : ratioReleaseCoefficient);
-
-        const auto usedRatio = juce::jmax (ratioNow, 1.0f);
-        gain[i] = -env * (usedRatio - 1.0f) / usedRatio;
+    // 2. Its level in dB, 10 log10 (max (p, 1e-16)) = 3.0103 log2, four frames at a time.
+    {
+        int i = 0;
+        for (; i + 4 <= numFrames; i += 4)
+            (3.0103f * FastMath::log2 (Float4::max (Float4::load (level + i), Float4::broadcast (1.0e-16f)))).store (level + i);
+        for (; i < numFrames; ++i)
+            level[i] = 3.0103f * FastMath::log2 (Float4::broadcast (juce::jmax (level[i], 1.0e-16f))).first();
     }
 
-    detectorPower = power;
-    envelope = env;
-    ratioState = ratioNow;
+    // 3. Envelope, transient trigger and ratio (a recursion), giving the gain reduction in dB. They live
+    //    in lane 0 of vector registers: rise or fall then picks its coefficients by a mask, not by a
+    //    branch that a noisy level crossing the envelope would often mispredict.
+    const auto zero = Float4::broadcast (0.0f);
+    const auto one = Float4::broadcast (1.0f);
+    auto thresholdDb = Float4::broadcast (thresholdRamp.getCurrentValue());
+    auto ratio = Float4::broadcast (ratioRamp.getCurrentValue());
+    auto attack = Float4::broadcast (attackCoefficient);
+    auto release = Float4::broadcast (releaseCoefficient);
+    const auto ratioAttack = Float4::broadcast (ratioAttackCoefficient);
+    const auto ratioRelease = Float4::broadcast (ratioReleaseCoefficient);
+    auto env = Float4::broadcast (envelope);
+    auto ratioNow = Float4::broadcast (ratioState);
+    auto hold = holdCounter;
+    auto isArmed = armed;
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        if (ramping)
+        {
+            updateTimes (amountRamp.getNextValue());
+            thresholdDb = Float4::broadcast (thresholdRamp.getNextValue());
+            ratio = Float4::broadcast (ratioRamp.getNextValue());
+            attack = Float4::broadcast (attackCoefficient);
+            release = Float4::broadcast (releaseCoefficient);
+        }
+
+        const auto over = Float4::max (Float4::broadcast (level[i]) - thresholdDb, zero);
+        const auto previousEnvelope = env;
+        const auto delta = (over - previousEnvelope).first();
+
+        if (hold > 0)
+            --hold;
+
+        // Transient trigger: a sudden rise well above the envelope briefly sets the ratio to 4.
+        if (! isArmed && delta < 2.5f)
+            isArmed = true;
+
+        if (isArmed && hold == 0 && delta > 5.0f)
+        {
+            hold = holdLength;
+            ratioNow = Float4::broadcast (4.0f);
+            isArmed = false;
+        }
+
+        const auto rising = over > previousEnvelope;
+        env = over + (previousEnvelope - over) * Float4::select (rising, attack, release);
+        ratioNow = ratio + (ratioNow - ratio) * Float4::select (rising, ratioAttack, ratioRelease);
+
+        const auto usedRatio = Float4::max (ratioNow, one);
+        gain[i] = (-env * (usedRatio - one) / usedRatio).first();
+    }
+
+    envelope = env.first();
+    ratioState = ratioNow.first();
+    holdCounter = hold;
+    armed = isArmed;
 
     // 2. The linear gain, 10^(G / 20) or 0 at -100 dB and below, four frames at a time.
     {
-        using simd::Float4;
         int i = 0;
         for (; i + 4 <= numFrames; i += 4)
         {
@@ -414,22 +438,27 @@ void Compressor::runPhatPath (juce::AudioBuffer<float>& dry, juce::AudioBuffer<f
     auto lows = lowShelves;
     auto highs = highShelves;
     auto delays = fractionalDelays;
+    std::array<TanhADAA1LUT<262144>::State, 2> states { saturators[0].getState(), saturators[1].getState() };
     const auto driveMoves = phatDriveRamp.isSmoothing();
     const auto steadyDrive = phatDriveRamp.getTargetValue();
+
+    // Each channel's chain written out, so that both chains' states stay in registers and interleave.
+    const auto step = [&] (size_t c, int i, float drive, float m)
+    {
+        const auto driven = out[c][i] * drive;
+        const auto saturated = delays[c].processSample ((float) saturators[c].processSample ((double) driven, states[c]));
+        const auto mixed = m * saturated + (1.0f - m) * in[c][i];
+        out[c][i] = highs[c].processSample (high, lows[c].processSample (low, mixed));
+    };
 
     for (int i = 0; i < n; ++i)
     {
         const auto drive = driveMoves ? phatDriveRamp.getNextValue() : steadyDrive;
         const auto m = mixes != nullptr ? mixes[i] : mix;
 
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            const auto c = (size_t) ch;
-            const auto driven = out[c][i] * drive;
-            const auto saturated = delays[c].processSample ((float) saturators[c].processSample ((double) driven));
-            const auto mixed = m * saturated + (1.0f - m) * in[c][i];
-            out[c][i] = highs[c].processSample (high, lows[c].processSample (low, mixed));
-        }
+        step (0, i, drive, m);
+        if constexpr (numChannels == 2)
+            step (1, i, drive, m);
     }
 
     for (size_t c = 0; c < (size_t) numChannels; ++c)
@@ -439,6 +468,7 @@ void Compressor::runPhatPath (juce::AudioBuffer<float>& dry, juce::AudioBuffer<f
         lowShelves[c] = lows[c];
         highShelves[c] = highs[c];
         fractionalDelays[c] = delays[c];
+        saturators[c].setState (states[c]);
     }
 }
 

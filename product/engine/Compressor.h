@@ -171,7 +171,7 @@ private:
     std::array<ThiranDelay, 2> fractionalDelays;
 
     static constexpr int chunkSize = 256;
-    std::array<float, chunkSize> chunkGain {}, chunkMakeup {}, chunkDryMix {};
+    std::array<float, chunkSize> chunkLevel {}, chunkGain {}, chunkMakeup {}, chunkDryMix {};
 
     /** The Phat mix per sample of a block while its ramp moves (sized in prepare). */
     std::vector<float> phatMixes;

@@ -31,6 +31,8 @@ struct Float4
     static Float4 make (float a, float b, float c, float d) noexcept { return { _mm_setr_ps (a, b, c, d) }; }
     void store (float* p) const noexcept                            { _mm_storeu_ps (p, v); }
     float lane (int i) const noexcept                               { alignas (16) float a[4]; _mm_store_ps (a, v); return a[i]; }
+    /** Lane 0, straight from the register. */
+    float first() const noexcept                                    { return _mm_cvtss_f32 (v); }
 
     friend Float4 operator+ (Float4 a, Float4 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
     friend Float4 operator- (Float4 a, Float4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
@@ -100,6 +102,7 @@ struct Float4
     static Float4 make (float a, float b, float c, float d) noexcept { return { { a, b, c, d } }; }
     void store (float* p) const noexcept                            { std::copy (v, v + 4, p); }
     float lane (int i) const noexcept                               { return v[i]; }
+    float first() const noexcept                                    { return v[0]; }
 
     template <typename Fn>
     static Float4 map (Float4 a, Float4 b, Fn&& fn) noexcept
