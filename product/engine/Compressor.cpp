@@ -435,39 +435,110 @@ void Compressor::runPhatPath (juce::AudioBuffer<float>& dry, juce::AudioBuffer<f
         in[(size_t) ch] = dry.getReadPointer (ch);
     }
 
-    auto lows = lowShelves;
-    auto highs = highShelves;
-    auto delays = fractionalDelays;
     std::array<TanhADAA1LUT<262144>::State, 2> states { saturators[0].getState(), saturators[1].getState() };
     const auto driveMoves = phatDriveRamp.isSmoothing();
     const auto steadyDrive = phatDriveRamp.getTargetValue();
 
-    // Each channel's chain written out, so that both chains' states stay in registers and interleave.
-    const auto step = [&] (size_t c, int i, float drive, float m)
+    if constexpr (numChannels == 1)
     {
-        const auto driven = out[c][i] * drive;
-        const auto saturated = delays[c].processSample ((float) saturators[c].processSample ((double) driven, states[c]));
-        const auto mixed = m * saturated + (1.0f - m) * in[c][i];
-        out[c][i] = highs[c].processSample (high, lows[c].processSample (low, mixed));
-    };
-
-    for (int i = 0; i < n; ++i)
+        auto lowState = lowShelves[0], highState = highShelves[0];
+        auto delay = fractionalDelays[0];
+        for (int i = 0; i < n; ++i)
+        {
+            const auto drive = driveMoves ? phatDriveRamp.getNextValue() : steadyDrive;
+            const auto m = mixes != nullptr ? mixes[i] : mix;
+            const auto saturated = delay.processSample ((float) saturators[0].processSample ((double) (out[0][i] * drive), states[0]));
+            out[0][i] = highState.processSample (high, lowState.processSample (low, m * saturated + (1.0f - m) * in[0][i]));
+        }
+        lowShelves[0] = lowState;
+        highShelves[0] = highState;
+        fractionalDelays[0] = delay;
+    }
+    else
     {
-        const auto drive = driveMoves ? phatDriveRamp.getNextValue() : steadyDrive;
-        const auto m = mixes != nullptr ? mixes[i] : mix;
+        // Both channels in the lanes of one register: [left, right, -, -] for the fractional delay and
+        // the mix; the shelves run as [left low, right low, left high, right high], the high shelves one
+        // frame behind, fed with the low shelves' previous output. Every lane does exactly the scalar
+        // operations, so each shelf gives what the toolkit's filter gives.
+        using simd::Float4;
+        const auto b0 = Float4::make (low.b0, low.b0, high.b0, high.b0);
+        const auto b1 = Float4::make (low.b1, low.b1, high.b1, high.b1);
+        const auto b2 = Float4::make (low.b2, low.b2, high.b2, high.b2);
+        const auto a1 = Float4::make (low.a1, low.a1, high.a1, high.a1);
+        const auto a2 = Float4::make (low.a2, low.a2, high.a2, high.a2);
+        auto s1 = Float4::make (lowShelves[0].s1, lowShelves[1].s1, highShelves[0].s1, highShelves[1].s1);
+        auto s2 = Float4::make (lowShelves[0].s2, lowShelves[1].s2, highShelves[0].s2, highShelves[1].s2);
+        const auto lowMask = Float4::make (1.0f, 1.0f, 0.0f, 0.0f) > Float4::broadcast (0.5f);
 
-        step (0, i, drive, m);
-        if constexpr (numChannels == 2)
-            step (1, i, drive, m);
+        const auto alpha = Float4::broadcast (fractionalDelays[0].alpha);
+        auto delayIn = Float4::make (fractionalDelays[0].previousIn, fractionalDelays[1].previousIn, 0.0f, 0.0f);
+        auto delayOut = Float4::make (fractionalDelays[0].previousOut, fractionalDelays[1].previousOut, 0.0f, 0.0f);
+
+        auto shelved = Float4::broadcast (0.0f);
+        alignas (16) float lanes[4];
+
+        const auto shelfStep = [&] (Float4 x)
+        {
+            const auto y = (x * b0) + s1;
+            s1 = (x * b1) - (y * a1) + s2;
+            s2 = (x * b2) - (y * a2);
+            return y;
+        };
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto drive = driveMoves ? phatDriveRamp.getNextValue() : steadyDrive;
+            const auto m = Float4::broadcast (mixes != nullptr ? mixes[i] : mix);
+
+            const auto left = (float) saturators[0].processSample ((double) (out[0][i] * drive), states[0]);
+            const auto right = (float) saturators[1].processSample ((double) (out[1][i] * drive), states[1]);
+            const auto saturated = Float4::make (left, right, 0.0f, 0.0f);
+
+            delayOut = delayIn + alpha * (saturated - delayOut);
+            delayIn = saturated;
+
+            const auto mixed = m * delayOut + (1.0f - m) * Float4::make (in[0][i], in[1][i], 0.0f, 0.0f);
+
+            if (i == 0)
+            {
+                // The high shelves have no input yet: they keep their state.
+                const auto oldS1 = s1, oldS2 = s2;
+                shelved = shelfStep (mixed);
+                s1 = Float4::select (lowMask, s1, oldS1);
+                s2 = Float4::select (lowMask, s2, oldS2);
+                continue;
+            }
+
+            shelved = shelfStep (Float4::lowerHalves (mixed, shelved));
+            shelved.store (lanes);
+            out[0][i - 1] = lanes[2];
+            out[1][i - 1] = lanes[3];
+        }
+
+        if (n > 0)
+        {
+            // The last frame through the high shelves; the low shelves keep their state.
+            const auto oldS1 = s1, oldS2 = s2;
+            shelfStep (Float4::lowerHalves (Float4::broadcast (0.0f), shelved)).store (lanes);
+            s1 = Float4::select (lowMask, oldS1, s1);
+            s2 = Float4::select (lowMask, oldS2, s2);
+            out[0][n - 1] = lanes[2];
+            out[1][n - 1] = lanes[3];
+        }
+
+        for (size_t c = 0; c < 2; ++c)
+        {
+            lowShelves[c] = { s1.lane ((int) c), s2.lane ((int) c) };
+            highShelves[c] = { s1.lane ((int) c + 2), s2.lane ((int) c + 2) };
+            fractionalDelays[c].previousIn = delayIn.lane ((int) c);
+            fractionalDelays[c].previousOut = delayOut.lane ((int) c);
+        }
     }
 
     for (size_t c = 0; c < (size_t) numChannels; ++c)
     {
-        lows[c].snapToZero();
-        highs[c].snapToZero();
-        lowShelves[c] = lows[c];
-        highShelves[c] = highs[c];
-        fractionalDelays[c] = delays[c];
+        lowShelves[c].snapToZero();
+        highShelves[c].snapToZero();
         saturators[c].setState (states[c]);
     }
 }

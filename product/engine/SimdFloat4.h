@@ -71,6 +71,8 @@ struct Float4
         return { _mm_shuffle_ps (t, a.v, _MM_SHUFFLE (2, 1, 2, 0)) };
     }
     static Float4 broadcastLast (Float4 a) noexcept { return { _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (3, 3, 3, 3)) }; }
+    /** [a0, a1, b0, b1]: the lower halves of two registers side by side. */
+    static Float4 lowerHalves (Float4 a, Float4 b) noexcept { return { _mm_movelh_ps (a.v, b.v) }; }
     /** True in lanes where any bit is set. */
     static bool any (Float4 mask) noexcept          { return _mm_movemask_ps (mask.v) != 0; }
     static bool all (Float4 mask) noexcept          { return _mm_movemask_ps (mask.v) == 15; }
@@ -146,6 +148,7 @@ struct Float4
     static Float4 shiftUp2 (Float4 a) noexcept      { return { { 0.0f, 0.0f, a.v[0], a.v[1] } }; }
     static Float4 shiftIn (Float4 p, Float4 a) noexcept { return { { p.v[3], a.v[0], a.v[1], a.v[2] } }; }
     static Float4 broadcastLast (Float4 a) noexcept { return broadcast (a.v[3]); }
+    static Float4 lowerHalves (Float4 a, Float4 b) noexcept { return { { a.v[0], a.v[1], b.v[0], b.v[1] } }; }
     static bool any (Float4 m) noexcept             { return toBits (m.v[0]) | toBits (m.v[1]) | toBits (m.v[2]) | toBits (m.v[3]); }
     static bool all (Float4 m) noexcept             { return toBits (m.v[0]) && toBits (m.v[1]) && toBits (m.v[2]) && toBits (m.v[3]); }
 
