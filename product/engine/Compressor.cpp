@@ -485,14 +485,19 @@ void Compressor::runPhatPath (juce::AudioBuffer<float>& dry, juce::AudioBuffer<f
             return y;
         };
 
+        // The saturators first (double precision, no recursion to wait for), then the rest: two short
+        // loops keep their states in registers where one long one would not.
         for (int i = 0; i < n; ++i)
         {
             const auto drive = driveMoves ? phatDriveRamp.getNextValue() : steadyDrive;
-            const auto m = Float4::broadcast (mixes != nullptr ? mixes[i] : mix);
+            out[0][i] = (float) saturators[0].processSample ((double) (out[0][i] * drive), states[0]);
+            out[1][i] = (float) saturators[1].processSample ((double) (out[1][i] * drive), states[1]);
+        }
 
-            const auto left = (float) saturators[0].processSample ((double) (out[0][i] * drive), states[0]);
-            const auto right = (float) saturators[1].processSample ((double) (out[1][i] * drive), states[1]);
-            const auto saturated = Float4::make (left, right, 0.0f, 0.0f);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto m = Float4::broadcast (mixes != nullptr ? mixes[i] : mix);
+            const auto saturated = Float4::make (out[0][i], out[1][i], 0.0f, 0.0f);
 
             delayOut = delayIn + alpha * (saturated - delayOut);
             delayIn = saturated;
