@@ -285,6 +285,39 @@ void Compressor::computeGains (juce::AudioBuffer<float>& target, int start, int 
     //    branch that a noisy level crossing the envelope would often mispredict.
     const auto zero = Float4::broadcast (0.0f);
     const auto one = Float4::broadcast (1.0f);
+
+    // While the amount ramps, the threshold, ratio and attack and release times move every frame. Their
+    // coefficients exp (-1 / (fs t)) come from the fast exp, four frames at a time (the arrays hold a
+    // whole number of fours; lanes beyond the chunk are never read).
+    auto* rampAttack = chunkAttack.data();
+    auto* rampRelease = chunkRelease.data();
+    auto* rampThreshold = chunkThreshold.data();
+    auto* rampRatio = chunkRatio.data();
+    if (ramping)
+    {
+        auto lastAmount = amountRamp.getCurrentValue();
+        for (int i = 0; i < numFrames; ++i)
+        {
+            lastAmount = amountRamp.getNextValue();
+            rampAttack[i] = lastAmount;
+            rampThreshold[i] = thresholdRamp.getNextValue();
+            rampRatio[i] = ratioRamp.getNextValue();
+        }
+
+        const auto rate = Float4::broadcast ((float) sampleRate);
+        for (int i = 0; i < numFrames; i += 4)
+        {
+            const auto b = Float4::min (Float4::max (Float4::load (rampAttack + i), zero), one);
+            const auto shape = (3.0f - 2.0f * b) * b * b;
+            const auto attackSeconds = (22.0f - 19.0f * shape) * 0.001f;
+            const auto releaseSeconds = (230.0f - 165.0f * shape) * 0.001f;
+            FastMath::exp (-1.0f / (rate * attackSeconds)).store (rampAttack + i);
+            FastMath::exp (-1.0f / (rate * releaseSeconds)).store (rampRelease + i);
+        }
+
+        updateTimes (lastAmount); // the times and coefficients the last frame used
+    }
+
     auto thresholdDb = Float4::broadcast (thresholdRamp.getCurrentValue());
     auto ratio = Float4::broadcast (ratioRamp.getCurrentValue());
     auto attack = Float4::broadcast (attackCoefficient);
@@ -300,11 +333,10 @@ void Compressor::computeGains (juce::AudioBuffer<float>& target, int start, int 
     {
         if (ramping)
         {
-            updateTimes (amountRamp.getNextValue());
-            thresholdDb = Float4::broadcast (thresholdRamp.getNextValue());
-            ratio = Float4::broadcast (ratioRamp.getNextValue());
-            attack = Float4::broadcast (attackCoefficient);
-            release = Float4::broadcast (releaseCoefficient);
+            thresholdDb = Float4::broadcast (rampThreshold[i]);
+            ratio = Float4::broadcast (rampRatio[i]);
+            attack = Float4::broadcast (rampAttack[i]);
+            release = Float4::broadcast (rampRelease[i]);
         }
 
         const auto over = Float4::max (Float4::broadcast (level[i]) - thresholdDb, zero);

@@ -171,7 +171,9 @@ private:
     std::array<ThiranDelay, 2> fractionalDelays;
 
     static constexpr int chunkSize = 256;
+    static_assert (chunkSize % 4 == 0, "The gain computer works in fours");
     std::array<float, chunkSize> chunkLevel {}, chunkGain {}, chunkMakeup {}, chunkDryMix {};
+    std::array<float, chunkSize> chunkAttack {}, chunkRelease {}, chunkThreshold {}, chunkRatio {};
 
     /** The Phat mix per sample of a block while its ramp moves (sized in prepare). */
     std::vector<float> phatMixes;
