@@ -56,7 +56,6 @@ void Compressor::prepare (double newSampleRate, int blockSize, int)
     constexpr int stageChannels = 2;
     dryBuffer.setSize (stageChannels, preparedBlockSize);
     compressionBuffer.setSize (stageChannels, preparedBlockSize);
-    phatMixes.assign ((size_t) preparedBlockSize, 0.0f);
     designedShelfRate = 0.0; // the next block designs the shelves for this rate
 
     const auto steps10ms = rampSteps (sampleRate, 0.01f);
@@ -424,18 +423,15 @@ void Compressor::processPhat (juce::AudioBuffer<float>& dry, juce::AudioBuffer<f
     phatDriveRamp.setTargetValue (1.0f + 8.0f * a * a);
     phatMixRamp.setTargetValue (a);
 
-    // The shelves are designed for the mix ramp's last value and filter the whole block with it.
-    const float* mixes = nullptr;
-    auto mix = 0.3f * a;
-    if (phatMixRamp.isSmoothing())
+    // The shelves are designed for the mix ramp's last value in this block and filter the whole block
+    // with it: a copy of the ramp runs ahead to find that value.
+    const auto mixMoves = phatMixRamp.isSmoothing();
+    if (mixMoves)
     {
+        auto ahead = phatMixRamp;
         auto c = a;
         for (int i = 0; i < n; ++i)
-        {
-            c = phatMixRamp.getNextValue();
-            phatMixes[(size_t) i] = 0.3f * c;
-        }
-        mixes = phatMixes.data();
+            c = ahead.getNextValue();
         if (n > 0)
             updateShelves (c);
     }
@@ -445,15 +441,15 @@ void Compressor::processPhat (juce::AudioBuffer<float>& dry, juce::AudioBuffer<f
     }
 
     if (numChannels == 2)
-        runPhatPath<2> (dry, buffer, n, mixes, mix);
+        runPhatPath<2> (dry, buffer, n, mixMoves, 0.3f * a);
     else if (numChannels == 1)
-        runPhatPath<1> (dry, buffer, n, mixes, mix);
+        runPhatPath<1> (dry, buffer, n, mixMoves, 0.3f * a);
 
     phatCrossfader.process (dry, buffer, buffer);
 }
 
 template <int numChannels>
-void Compressor::runPhatPath (juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& buffer, int n, const float* mixes, float mix)
+void Compressor::runPhatPath (juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& buffer, int n, bool mixMoves, float mix)
 {
     Biquad low, high;
     low.setCoefficients (*lowShelfCoefficients);
@@ -478,7 +474,7 @@ void Compressor::runPhatPath (juce::AudioBuffer<float>& dry, juce::AudioBuffer<f
         for (int i = 0; i < n; ++i)
         {
             const auto drive = driveMoves ? phatDriveRamp.getNextValue() : steadyDrive;
-            const auto m = mixes != nullptr ? mixes[i] : mix;
+            const auto m = mixMoves ? 0.3f * phatMixRamp.getNextValue() : mix;
             const auto saturated = delay.processSample ((float) saturators[0].processSample ((double) (out[0][i] * drive), states[0]));
             out[0][i] = highState.processSample (high, lowState.processSample (low, m * saturated + (1.0f - m) * in[0][i]));
         }
@@ -528,7 +524,7 @@ void Compressor::runPhatPath (juce::AudioBuffer<float>& dry, juce::AudioBuffer<f
 
         for (int i = 0; i < n; ++i)
         {
-            const auto m = Float4::broadcast (mixes != nullptr ? mixes[i] : mix);
+            const auto m = Float4::broadcast (mixMoves ? 0.3f * phatMixRamp.getNextValue() : mix);
             const auto saturated = Float4::make (out[0][i], out[1][i], 0.0f, 0.0f);
 
             delayOut = delayIn + alpha * (saturated - delayOut);

@@ -7,7 +7,6 @@
 #include <JuceHeader.h>
 
 #include <array>
-#include <vector>
 
 namespace vm::Brolt2
 {
@@ -67,8 +66,8 @@ private:
     //==============================================================================
     void processBlock (juce::AudioBuffer<float>& buffer);
     /** The gain computer over numFrames frames of target from start, linked across channels: detector,
-        level, envelope, trigger and ratio in one pass, then each frame multiplied by its gain and the
-        makeup, with the dry trace added. */
+        level, envelope, trigger and ratio, then each frame multiplied by its gain and the makeup, with the
+        dry trace added, in place. */
     void computeGains (juce::AudioBuffer<float>& target, int start, int numFrames, int numChannels, bool ramping);
     /** Attack and release times and coefficients for an amount. */
     void updateTimes (float amountToUse);
@@ -138,9 +137,10 @@ private:
     std::array<BiquadState, 2> lowShelves, highShelves;
     std::array<TanhADAA1LUT<262144>, 2> saturators;
 
-    /** The Phat path from the driven input to the shelves, frame by frame for both channels at once. */
+    /** The Phat path from the drive to the shelves in place in buffer, with the delayed dry signal in dry;
+        the mix follows its ramp while that moves, else it is mix. */
     template <int numChannels>
-    void runPhatPath (juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& buffer, int n, const float* mixes, float mix);
+    void runPhatPath (juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& buffer, int n, bool mixMoves, float mix);
 
     /** The toolkit's Thiran fractional delay for a delay between 0.618 and 1.618 samples (here 1.5): the
         first-order all-pass y[n] = x[n - 1] + alpha (x[n] - y[n - 1]), with alpha = (1 - d) / (1 + d),
@@ -174,9 +174,6 @@ private:
     static_assert (chunkSize % 4 == 0, "The gain computer works in fours");
     std::array<float, chunkSize> chunkLevel {}, chunkGain {}, chunkMakeup {}, chunkDryMix {};
     std::array<float, chunkSize> chunkAttack {}, chunkRelease {}, chunkThreshold {}, chunkRatio {};
-
-    /** The Phat mix per sample of a block while its ramp moves (sized in prepare). */
-    std::vector<float> phatMixes;
 
     // The 2-sample delay of the dry signal; its history carries on while the stage is off.
     SimpleDelayLine::Pair dryDelay;
