@@ -1,6 +1,6 @@
 // Cost per stereo frame at 48 kHz in 512-sample blocks of the compressor: off (its 2-sample delay), on,
-// on with Phat, and on with Phat while the amount moves every block (attack/release and shelf
-// coefficients recomputed per sample); of the anti-aliased tanh alone, from its tables; and the time and
+// on with Phat, and on with Phat while the amount moves every block (threshold, ratio, attack and release
+// move per sample, the Phat mix ramps); of the anti-aliased tanh alone, from its tables; and the time and
 // heap of a compressor built while another exists (its tanh tables are shared, not built again).
 
 #include "product/engine/Compressor.h"

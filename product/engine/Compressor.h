@@ -65,9 +65,10 @@ public:
 private:
     //==============================================================================
     void processBlock (juce::AudioBuffer<float>& buffer);
-    /** The gain computer over numFrames frames of the compression buffer from start, linked across
-        channels: detector, level, envelope, trigger and ratio, then each frame multiplied by its gain. */
-    void computeGains (int start, int numFrames, int numChannels, bool ramping);
+    /** The gain computer over numFrames frames of target from start, linked across channels: detector,
+        level, envelope, trigger and ratio, then each frame multiplied by its gain and the makeup, with the
+        dry trace added, in place. */
+    void computeGains (juce::AudioBuffer<float>& target, int start, int numFrames, int numChannels, bool ramping);
     /** Attack and release times and coefficients for an amount. */
     void updateTimes (float amountToUse);
     float coefficientFor (float seconds) const noexcept;
@@ -98,8 +99,48 @@ private:
     int holdLength = 1;
 
     juce::dsp::IIR::Coefficients<float>::Ptr lowShelfCoefficients, highShelfCoefficients;
-    std::array<juce::dsp::IIR::Filter<float>, 2> lowShelves, highShelves;
+    /** The amount and rate the shelves were last designed for (a design costs a few transcendental calls). */
+    float designedShelfAmount = -1.0f;
+    double designedShelfRate = 0.0;
+
+    /** A second-order section in the toolkit's transposed direct form II, with the same operations in the
+        same order as juce::dsp::IIR::Filter<float> (and the same snap of tiny states to 0 at the end of each
+        block), so that it gives the same output bit for bit; kept here so that both channels' low and high
+        shelves run in one pass beside the saturators. */
+    struct Biquad
+    {
+        void setCoefficients (const juce::dsp::IIR::Coefficients<float>& c) noexcept
+        {
+            const auto* raw = c.coefficients.begin();
+            b0 = raw[0]; b1 = raw[1]; b2 = raw[2]; a1 = raw[3]; a2 = raw[4];
+        }
+
+        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    };
+
+    struct BiquadState
+    {
+        float processSample (const Biquad& c, float input) noexcept
+        {
+            const auto output = (input * c.b0) + s1;
+            s1 = (input * c.b1) - (output * c.a1) + s2;
+            s2 = (input * c.b2) - (output * c.a2);
+            return output;
+        }
+
+        void snapToZero() noexcept { juce::dsp::util::snapToZero (s1); juce::dsp::util::snapToZero (s2); }
+        void reset() noexcept      { s1 = s2 = 0.0f; }
+
+        float s1 = 0.0f, s2 = 0.0f;
+    };
+
+    std::array<BiquadState, 2> lowShelves, highShelves;
     std::array<TanhADAA1LUT<262144>, 2> saturators;
+
+    /** The Phat path from the drive to the shelves in place in buffer, with the delayed dry signal in dry;
+        the mix follows its ramp while that moves, else it is mix. */
+    template <int numChannels>
+    void runPhatPath (juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& buffer, int n, bool mixMoves, float mix);
 
     /** The toolkit's Thiran fractional delay for a delay between 0.618 and 1.618 samples (here 1.5): the
         first-order all-pass y[n] = x[n - 1] + alpha (x[n] - y[n - 1]), with alpha = (1 - d) / (1 + d),
@@ -117,15 +158,11 @@ private:
 
         void reset() noexcept { previousIn = previousOut = 0.0f; }
 
-        void process (float* samples, int numSamples) noexcept
+        float processSample (float x) noexcept
         {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const auto x = samples[i];
-                previousOut = previousIn + alpha * (x - previousOut);
-                previousIn = x;
-                samples[i] = previousOut;
-            }
+            previousOut = previousIn + alpha * (x - previousOut);
+            previousIn = x;
+            return previousOut;
         }
 
         float alpha = 0.0f, previousIn = 0.0f, previousOut = 0.0f;
@@ -134,7 +171,9 @@ private:
     std::array<ThiranDelay, 2> fractionalDelays;
 
     static constexpr int chunkSize = 256;
-    std::array<float, chunkSize> chunkPower {}, chunkLevel {}, chunkGain {};
+    static_assert (chunkSize % 4 == 0, "The gain computer works in fours");
+    std::array<float, chunkSize> chunkLevel {}, chunkGain {}, chunkMakeup {}, chunkDryMix {};
+    std::array<float, chunkSize> chunkAttack {}, chunkRelease {}, chunkThreshold {}, chunkRatio {};
 
     // The 2-sample delay of the dry signal; its history carries on while the stage is off.
     SimpleDelayLine::Pair dryDelay;

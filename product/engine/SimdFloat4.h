@@ -31,6 +31,8 @@ struct Float4
     static Float4 make (float a, float b, float c, float d) noexcept { return { _mm_setr_ps (a, b, c, d) }; }
     void store (float* p) const noexcept                            { _mm_storeu_ps (p, v); }
     float lane (int i) const noexcept                               { alignas (16) float a[4]; _mm_store_ps (a, v); return a[i]; }
+    /** Lane 0, straight from the register. */
+    float first() const noexcept                                    { return _mm_cvtss_f32 (v); }
 
     friend Float4 operator+ (Float4 a, Float4 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
     friend Float4 operator- (Float4 a, Float4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
@@ -77,6 +79,8 @@ struct Float4
     static Float4 upperPair (Float4 a) noexcept     { return { _mm_movehl_ps (a.v, a.v) }; }
     /** [a0, a0, a1, a1]: each of the first two lanes twice (per-sample values at twice the rate). */
     static Float4 duplicateLow (Float4 a) noexcept  { return { _mm_unpacklo_ps (a.v, a.v) }; }
+    /** [a0, a1, b0, b1]: the lower halves of two registers side by side. */
+    static Float4 lowerHalves (Float4 a, Float4 b) noexcept { return { _mm_movelh_ps (a.v, b.v) }; }
     /** True in lanes where any bit is set. */
     static bool any (Float4 mask) noexcept          { return _mm_movemask_ps (mask.v) != 0; }
     static bool all (Float4 mask) noexcept          { return _mm_movemask_ps (mask.v) == 15; }
@@ -108,6 +112,7 @@ struct Float4
     static Float4 make (float a, float b, float c, float d) noexcept { return { { a, b, c, d } }; }
     void store (float* p) const noexcept                            { std::copy (v, v + 4, p); }
     float lane (int i) const noexcept                               { return v[i]; }
+    float first() const noexcept                                    { return v[0]; }
 
     template <typename Fn>
     static Float4 map (Float4 a, Float4 b, Fn&& fn) noexcept
@@ -156,6 +161,7 @@ struct Float4
     static Float4 interleaveHigh (Float4 a, Float4 b) noexcept { return { { a.v[2], b.v[2], a.v[3], b.v[3] } }; }
     static Float4 upperPair (Float4 a) noexcept     { return { { a.v[2], a.v[3], a.v[2], a.v[3] } }; }
     static Float4 duplicateLow (Float4 a) noexcept  { return { { a.v[0], a.v[0], a.v[1], a.v[1] } }; }
+    static Float4 lowerHalves (Float4 a, Float4 b) noexcept { return { { a.v[0], a.v[1], b.v[0], b.v[1] } }; }
     static bool any (Float4 m) noexcept             { return toBits (m.v[0]) | toBits (m.v[1]) | toBits (m.v[2]) | toBits (m.v[3]); }
     static bool all (Float4 m) noexcept             { return toBits (m.v[0]) && toBits (m.v[1]) && toBits (m.v[2]) && toBits (m.v[3]); }
 

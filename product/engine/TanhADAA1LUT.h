@@ -60,12 +60,54 @@ public:
         return tables->antiderivative.processSampleUnchecked (x);
     }
 
-    /** Runs a channel of single-precision samples in place, exactly as AdaaBase::process, with the table
-        reads of this (final) class called directly rather than through the virtual slots. */
+    /** The previous input and F1 there, for loops that keep them in registers over a run. */
+    struct State
+    {
+        double x1 = 0.0, previousF1 = 0.0;
+    };
+
+    State getState() const noexcept      { return { x1, previousF1 }; }
+    void setState (State s) noexcept     { x1 = s.x1; previousF1 = s.previousF1; }
+
+    /** One step exactly as AdaaBase::processSample, on a state the caller holds, with the table reads of
+        this (final) class in line rather than through the virtual slots. */
+    double processSample (double x, State& s) const noexcept
+    {
+        if (! (x == x))
+            x = 0.0;
+        else if (x > inputLimit)
+            x = inputLimit;
+        else if (x < -inputLimit)
+            x = -inputLimit;
+
+        const auto d = x - s.x1;
+        double y, newF1;
+
+        if (d < nearEqualThreshold && d > -nearEqualThreshold)
+        {
+            y = TanhADAA1LUT::computeFunction (0.5 * (x + s.x1));
+            newF1 = s.previousF1 + y * d;
+        }
+        else
+        {
+            newF1 = TanhADAA1LUT::computeAntiderivative (x);
+            y = (newF1 - s.previousF1) / d;
+        }
+
+        s.x1 = x;
+        s.previousF1 = newF1;
+        return y;
+    }
+
+    using AdaaBase::processSample;
+
+    /** Runs a channel of single-precision samples in place, exactly as AdaaBase::process. */
     void process (float* samples, int n) noexcept
     {
+        auto s = getState();
         for (int i = 0; i < n; ++i)
-            samples[i] = (float) processSample ((double) samples[i]);
+            samples[i] = (float) processSample ((double) samples[i], s);
+        setState (s);
     }
 
 private:

@@ -7,6 +7,9 @@
 #include "product/engine/FastTanhSaturator.h"
 #include "product/engine/GainGlide.h"
 #include "product/engine/LadderCoefficients.h"
+#include "product/engine/BypassCrossfader.h"
+#include "product/engine/SimpleDelayLine.h"
+#include "product/engine/TanhADAA1LUT.h"
 
 #include <JuceHeader.h>
 
@@ -307,6 +310,246 @@ struct Ladder
     float G = 0.0f, B = 0.0f, k = 0.0f, inputGain = 1.0f, outputGain = 1.0f;
     float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f;
     vm::Brolt2::FastTanhSaturator saturator { 1.0e-5f };
+};
+
+/** The compressor with its Phat stage, one stage after another over the block: the toolkit's IIR
+    filters for the shelves, the saturators through their virtual slots, std::log2 and std::pow for the
+    gain computer's decibels, every coefficient redesigned per sample while a ramp moves. */
+struct Compressor
+{
+    Compressor()
+    {
+        using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
+        lowCoefficients = new juce::dsp::IIR::Coefficients<float> (ArrayCoefficients::makeLowShelf (rate, 150.0f, 0.707f, 1.0f));
+        highCoefficients = new juce::dsp::IIR::Coefficients<float> (ArrayCoefficients::makeHighShelf (rate, 6000.0f, 0.707f, 1.0f));
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            lows[ch].coefficients = lowCoefficients;
+            highs[ch].coefficients = highCoefficients;
+        }
+        ratioRamp.setCurrentAndTargetValue (1.0f);
+        makeupRamp.setCurrentAndTargetValue (1.0f);
+    }
+
+    float coefficientFor (float seconds) const { return std::exp (-1.0f / ((float) rate * seconds)); }
+
+    void prepare (double sampleRate, int blockSize)
+    {
+        rate = sampleRate;
+        dryBuffer.setSize (2, blockSize);
+        compression.setSize (2, blockSize);
+        const auto steps10 = (int) std::floor (rate * (double) 0.01f), steps50 = (int) std::floor (rate * (double) 0.05f);
+        amountRamp.reset (steps10);
+        amountRamp.setCurrentAndTargetValue (amount);
+        updateTimes (amount);
+        thresholdRamp.reset (steps10);
+        thresholdRamp.setCurrentAndTargetValue (threshold);
+        setAmount (amount, true);
+        ratioRamp.reset (steps10);
+        phatMix.reset (steps10);
+        phatMix.setCurrentAndTargetValue (amount);
+        phatDrive.reset (steps50);
+        phatDrive.setCurrentAndTargetValue (1.0f + 8.0f * amount * amount);
+        dryMix.reset (steps50);
+        dryMix.setCurrentAndTargetValue (0.05f * amount);
+        makeupRamp.reset (steps50);
+        detectorCoefficient = coefficientFor (0.004f);
+        ratioAttackCoefficient = coefficientFor (0.003f);
+        ratioReleaseCoefficient = coefficientFor (0.5f);
+        holdLength = juce::jmax ((int) std::lround (0.02 * rate), 1);
+        enable.prepare (rate, blockSize, 2);
+        phat.prepare (rate, blockSize, 2);
+        for (auto& f : lows) f.reset();
+        for (auto& f : highs) f.reset();
+        for (auto& s : saturators) s.reset();
+        dryDelay.prepare (256);
+        dryDelay.setDelay (2);
+        dryDelay.reset();
+        ratioState = ratioRamp.getTargetValue();
+    }
+
+    void setEnabled (bool on) { enable.setBypassed (! on); }
+
+    void setPhat (bool on)
+    {
+        if (phat.isBypassed() == on)
+        {
+            phat.setBypassed (! on);
+            setAmount (amount, true);
+        }
+    }
+
+    void setAmount (float x, bool force)
+    {
+        if (! force && vm::compat::approximatelyEqual (x, amount))
+            return;
+        amount = x;
+        const auto a = juce::jlimit (0.0f, 1.0f, x);
+        const auto t = -7.0f - 22.0f * std::pow (a, 1.3f);
+        const auto s = juce::jlimit (0.0f, 1.0f, (x - 0.86f) / 0.14f);
+        const auto r = 1.8f + 9.2f * std::pow (a, 1.4f) + 3.5f * s * s;
+        const auto used = juce::jmax (r, 1.0f);
+        auto makeup = (used - 1.0f) / used * -t * 0.42f + 0.8f * x * x;
+        if (! phat.isFullyBypassed())
+            makeup += 0.5f;
+        threshold = t;
+        thresholdRamp.setTargetValue (t);
+        ratioRamp.setTargetValue (r);
+        makeupRamp.setTargetValue (juce::Decibels::decibelsToGain (juce::jlimit (0.0f, 9.5f, makeup)));
+    }
+
+    void updateTimes (float a)
+    {
+        const auto b = juce::jlimit (0.0f, 1.0f, a);
+        const auto s = (3.0f - 2.0f * b) * b * b;
+        attackCoefficient = coefficientFor ((22.0f - 19.0f * s) * 0.001f);
+        releaseCoefficient = coefficientFor ((230.0f - 165.0f * s) * 0.001f);
+    }
+
+    void updateShelves (float a)
+    {
+        using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
+        *lowCoefficients = ArrayCoefficients::makeLowShelf (rate, 150.0f, 0.707f, juce::Decibels::decibelsToGain (0.7f * a));
+        *highCoefficients = ArrayCoefficients::makeHighShelf (rate, 6000.0f, 0.707f, juce::Decibels::decibelsToGain (0.4f * a));
+    }
+
+    /** Stereo blocks of at most the prepared size, finite and within +-1e6. */
+    void process (juce::AudioBuffer<float>& buffer)
+    {
+        const auto n = buffer.getNumSamples();
+        if (enable.isFullyBypassed())
+        {
+            dryDelay.process (buffer);
+            return;
+        }
+
+        dryBuffer.makeCopyOf (buffer, true);
+        processPhat (dryBuffer, buffer);
+        compression.makeCopyOf (buffer, true);
+
+        amountRamp.setTargetValue (amount);
+        const auto ramping = amountRamp.isSmoothing() || thresholdRamp.isSmoothing() || ratioRamp.isSmoothing();
+        if (! ramping)
+            updateTimes (amount);
+
+        auto t = thresholdRamp.getCurrentValue();
+        auto r = ratioRamp.getCurrentValue();
+        for (int i = 0; i < n; ++i)
+        {
+            if (ramping)
+            {
+                updateTimes (amountRamp.getNextValue());
+                t = thresholdRamp.getNextValue();
+                r = ratioRamp.getNextValue();
+            }
+            processSampleFrame (i, t, r);
+        }
+
+        makeupRamp.applyGain (compression, n);
+        dryMix.setTargetValue (0.05f * amount);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto gain = dryMix.getNextValue();
+            for (int ch = 0; ch < 2; ++ch)
+                compression.getWritePointer (ch)[i] += dryBuffer.getReadPointer (ch)[i] * gain;
+        }
+        enable.process (dryBuffer, compression, buffer);
+    }
+
+    void processSampleFrame (int i, float t, float r)
+    {
+        float m = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            m = juce::jmax (m, compression.getSample (ch, i) * compression.getSample (ch, i));
+        power = m + (power - m) * detectorCoefficient;
+        const auto level = 3.0103f * std::log2 (juce::jmax (power, 1.0e-16f));
+
+        const auto over = juce::jmax (level - t, 0.0f);
+        const auto e = envelope;
+        const auto delta = over - e;
+        if (holdCounter > 0)
+            --holdCounter;
+        if (! armed && delta < 2.5f)
+            armed = true;
+        if (armed && holdCounter == 0 && delta > 5.0f)
+        {
+            holdCounter = holdLength;
+            ratioState = 4.0f;
+            armed = false;
+        }
+        const auto rising = over > e;
+        envelope = over + (e - over) * (rising ? attackCoefficient : releaseCoefficient);
+        ratioState = r + (ratioState - r) * (rising ? ratioAttackCoefficient : ratioReleaseCoefficient);
+        const auto used = juce::jmax (ratioState, 1.0f);
+        const auto gain = juce::Decibels::decibelsToGain (-envelope * (used - 1.0f) / used);
+        for (int ch = 0; ch < 2; ++ch)
+            compression.getWritePointer (ch)[i] *= gain;
+    }
+
+    void processPhat (juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& buffer)
+    {
+        const auto n = buffer.getNumSamples();
+        const auto a = amount;
+        dryDelay.process (dry);
+        if (phat.isFullyBypassed())
+        {
+            phatMix.setCurrentAndTargetValue (a);
+            buffer.makeCopyOf (dry, true);
+            return;
+        }
+
+        phatDrive.setTargetValue (1.0f + 8.0f * a * a);
+        phatDrive.applyGain (buffer, n);
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            auto* data = buffer.getWritePointer ((int) ch);
+            static_cast<vm::Brolt2::AdaaBase&> (saturators[ch]).process (data, n);
+            for (int i = 0; i < n; ++i)
+            {
+                thiranOut[ch] = thiranIn[ch] + thiranAlpha * (data[i] - thiranOut[ch]);
+                thiranIn[ch] = data[i];
+                data[i] = thiranOut[ch];
+            }
+        }
+
+        phatMix.setTargetValue (a);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto c = phatMix.getNextValue();
+            updateShelves (c);
+            const auto mix = 0.3f * c;
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.getWritePointer (ch)[i] = mix * buffer.getSample (ch, i) + (1.0f - mix) * dry.getSample (ch, i);
+        }
+
+        juce::dsp::AudioBlock<float> block (buffer);
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            auto channel = block.getSingleChannelBlock (ch);
+            juce::dsp::ProcessContextReplacing<float> context (channel);
+            lows[ch].process (context);
+            highs[ch].process (context);
+        }
+        phat.process (dry, buffer, buffer);
+    }
+
+    double rate = 44100.0;
+    juce::AudioBuffer<float> dryBuffer, compression;
+    vm::Brolt2::BypassCrossfader enable, phat;
+    float amount = 0.0f, threshold = -6.0f;
+    juce::SmoothedValue<float> amountRamp, phatMix, phatDrive, dryMix, thresholdRamp, ratioRamp, makeupRamp;
+    float attackCoefficient = 0.0f, releaseCoefficient = 0.0f, detectorCoefficient = 0.0f;
+    float ratioAttackCoefficient = 0.0f, ratioReleaseCoefficient = 0.0f;
+    float power = 0.0f, envelope = 0.0f, ratioState = 4.0f;
+    bool armed = true;
+    int holdCounter = 0, holdLength = 1;
+    juce::dsp::IIR::Coefficients<float>::Ptr lowCoefficients, highCoefficients;
+    std::array<juce::dsp::IIR::Filter<float>, 2> lows, highs;
+    std::array<vm::Brolt2::TanhADAA1LUT<262144>, 2> saturators;
+    // The toolkit's Thiran all-pass for 1.5 samples: alpha = (1 - d) / (1 + d).
+    const float thiranAlpha = (1.0f - 1.5f) / (1.0f + 1.5f);
+    float thiranIn[2] {}, thiranOut[2] {};
+    vm::Brolt2::SimpleDelayLine::Pair dryDelay;
 };
 
 } // namespace brolt2::test::exact

@@ -1,4 +1,5 @@
 #include "product/engine/Compressor.h"
+#include "support/ExactForms.h"
 #include "support/SignalHelpers.h"
 
 #include <gtest/gtest.h>
@@ -339,6 +340,157 @@ TEST (Compressor, SwitchingPhatOffKeepsHalfADecibelOfMakeupUntilTheAmountChanges
     rig.compressor.setAmount (0.0001f, false);
     rig.runMono (in);
     EXPECT_NEAR (gainDb(), 1.3067, 0.01);
+}
+
+//==============================================================================
+// The product works the stage out in fewer passes, both channels together, with the fast log2 and
+// exp2 in the gain computer; the plain form (the toolkit's filters, std::log2 and std::pow, every
+// coefficient redesigned per sample while a ramp moves) must sound the same.
+struct FastVsExactCase
+{
+    const char* name;
+    bool phat;
+    bool amountMoves;   // a new amount every block, as an LFO-driven automation would
+    int signal;         // 0 noise, 1 two sines, 2 log sweep, 3 bursts (the transient trigger fires)
+};
+
+Signal testSignal (int kind, int channel, int numSamples)
+{
+    Signal s ((size_t) numSamples);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto t = (double) i / sampleRate;
+        switch (kind)
+        {
+            case 0:  break;
+            case 1:  s[(size_t) i] = (float) (0.6 * std::sin (juce::MathConstants<double>::twoPi * (110.0 + 37.0 * channel) * t)
+                                             + 0.3 * std::sin (juce::MathConstants<double>::twoPi * 3100.0 * t)); break;
+            case 2:  s[(size_t) i] = (float) (0.7 * std::sin (juce::MathConstants<double>::twoPi * 20.0 * (std::pow (1000.0, t / 2.0) - 1.0) * 2.0 / std::log (1000.0)));
+                     break;
+            default: s[(size_t) i] = (float) ((i / 2400) % 3 == 0 ? 0.9 : 0.05) * (float) std::sin (0.05 * i + channel); break;
+        }
+    }
+    if (kind == 0)
+        s = noise (11 + channel, numSamples);
+    return s;
+}
+
+class CompressorFastVsExact : public ::testing::TestWithParam<FastVsExactCase> {};
+
+TEST_P (CompressorFastVsExact, OutputDiffersFromThePlainFormByLessThanMinus90Decibels)
+{
+    const auto c = GetParam();
+    constexpr int numSamples = 180 * preparedBlock;
+    Rig rig (0.55f, true, c.phat);
+
+    brolt2::test::exact::Compressor exact;
+    exact.setEnabled (true);
+    exact.setPhat (c.phat);
+    exact.setAmount (0.55f, true);
+    exact.prepare (sampleRate, preparedBlock);
+    exact.setPhat (c.phat);
+    exact.setAmount (0.55f, true);
+    exact.setEnabled (true);
+
+    const auto left = testSignal (c.signal, 0, numSamples), right = testSignal (c.signal, 1, numSamples);
+    juce::AudioBuffer<float> fast (2, preparedBlock), plain (2, preparedBlock);
+    double errorSum = 0.0, levelSum = 0.0, worst = 0.0;
+
+    for (int start = 0, block = 0; start < numSamples; start += preparedBlock, ++block)
+    {
+        if (c.amountMoves)
+        {
+            const auto amount = 0.5f + 0.45f * (float) std::sin (0.05 * block);
+            rig.compressor.setAmount (amount, false);
+            exact.setAmount (amount, false);
+        }
+        // Switch the stage and Phat off and on again on the way, through their fades.
+        const auto on = block < 60 || block > 70;
+        rig.compressor.setEnabled (on);
+        exact.setEnabled (on);
+        if (c.phat)
+        {
+            const auto phatOn = block < 100 || block > 110;
+            rig.compressor.setPhat (phatOn);
+            exact.setPhat (phatOn);
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < preparedBlock; ++i)
+                fast.setSample (ch, i, (ch == 0 ? left : right)[(size_t) (start + i)]);
+        plain.makeCopyOf (fast, true);
+
+        rig.compressor.process (fast);
+        exact.process (plain);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < preparedBlock; ++i)
+            {
+                const auto e = (double) fast.getSample (ch, i) - plain.getSample (ch, i);
+                errorSum += e * e;
+                levelSum += (double) plain.getSample (ch, i) * plain.getSample (ch, i);
+                worst = std::max (worst, std::abs (e));
+            }
+    }
+
+    const auto level = std::sqrt (levelSum / (2.0 * numSamples));
+    const auto errorDb = toDecibels (std::sqrt (errorSum / (2.0 * numSamples)) / level);
+    EXPECT_LT (errorDb, -90.0) << c.name;
+    EXPECT_LT (toDecibels (worst / level), -80.0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (ModesAndSignals, CompressorFastVsExact,
+                          ::testing::Values (FastVsExactCase { "noise", false, false, 0 },
+                                             FastVsExactCase { "sines", false, false, 1 },
+                                             FastVsExactCase { "sweep", false, true, 2 },
+                                             FastVsExactCase { "bursts", false, false, 3 },
+                                             FastVsExactCase { "phatNoise", true, false, 0 },
+                                             FastVsExactCase { "phatSinesMoving", true, true, 1 },
+                                             FastVsExactCase { "phatSweep", true, false, 2 },
+                                             FastVsExactCase { "phatBurstsMoving", true, true, 3 }),
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+
+TEST (PhatStageFastVsExact, PhatPathIsBitForBitThePlainFormWithTheToolkitsShelves)
+{
+    // The Phat path has no approximation: its own shelf biquads, one pass for both channels and shelves
+    // designed once per block must give exactly what the toolkit's filters give after the per-sample
+    // designs, also while the drive and the mix ramp.
+    Compressor compressor;
+    compressor.setPhat (true);
+    compressor.setAmount (0.3f, true);
+    compressor.prepare (sampleRate, preparedBlock, 2);
+    compressor.setAmount (0.3f, true);
+
+    brolt2::test::exact::Compressor exact;
+    exact.setPhat (true);
+    exact.setAmount (0.3f, true);
+    exact.prepare (sampleRate, preparedBlock);
+    exact.setAmount (0.3f, true);
+
+    const auto left = noise (21, 48000), right = testSignal (2, 1, 48000);
+    juce::AudioBuffer<float> dry (2, preparedBlock), buffer (2, preparedBlock), exactDry (2, preparedBlock), exactBuffer (2, preparedBlock);
+
+    for (int start = 0, block = 0; start + preparedBlock <= 48000; start += preparedBlock, ++block)
+    {
+        if (block % 10 == 5)
+        {
+            compressor.setAmount (0.2f + 0.08f * (float) (block % 7), false);
+            exact.setAmount (0.2f + 0.08f * (float) (block % 7), false);
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < preparedBlock; ++i)
+                dry.setSample (ch, i, 3.0f * (ch == 0 ? left : right)[(size_t) (start + i)]);
+        buffer.makeCopyOf (dry, true);
+        exactDry.makeCopyOf (dry, true);
+        exactBuffer.makeCopyOf (dry, true);
+
+        compressor.processPhat (dry, buffer);
+        exact.processPhat (exactDry, exactBuffer);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < preparedBlock; ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), exactBuffer.getSample (ch, i)) << "block " << block << ", channel " << ch << ", sample " << i;
+    }
 }
 
 } // namespace
