@@ -37,13 +37,7 @@ public:
         so that a single bad sample cannot leave a non-finite state behind. */
     double processSample (double x)
     {
-        if (! (x == x))
-            x = 0.0;
-        else if (x > inputLimit)
-            x = inputLimit;
-        else if (x < -inputLimit)
-            x = -inputLimit;
-
+        x = limitInput (x);
         const auto d = x - x1;
         double y, newF1;
 
@@ -72,6 +66,14 @@ public:
 
     static constexpr double nearEqualThreshold = 1.0e-7;
     static constexpr double inputLimit = 1.0e9;
+
+    /** NaN as 0, and the input within +-inputLimit. */
+    static double limitInput (double x) noexcept
+    {
+        if (! (x == x))
+            return 0.0;
+        return x > inputLimit ? inputLimit : (x < -inputLimit ? -inputLimit : x);
+    }
 
 protected:
     double x1 = 0.0;          // previous input

@@ -73,13 +73,7 @@ public:
         this (final) class in line rather than through the virtual slots. */
     double processSample (double x, State& s) const noexcept
     {
-        if (! (x == x))
-            x = 0.0;
-        else if (x > inputLimit)
-            x = inputLimit;
-        else if (x < -inputLimit)
-            x = -inputLimit;
-
+        x = limitInput (x);
         const auto d = x - s.x1;
         double y, newF1;
 
