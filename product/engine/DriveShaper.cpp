@@ -113,13 +113,18 @@ namespace
         Float4 r, r2, rPowers, previousIn, previousOut;
     };
 
-    /** The character curve s (1 - e^(-k |u|)) / N with s the sign of u, k and N per side. */
+    /** The curve's exponent per unit of |u|: -k log2 e, so that e^(-k |u|) = 2^(c |u|) with one multiply. */
     template <typename T>
-    T curveOf (T u, T curvePos, T curveNeg, T invNormPos, T invNormNeg) noexcept
+    T curveExponentOf (T k) noexcept { return k * -FastMath::log2OfE; }
+
+    /** The character curve s (1 - e^(-k |u|)) / N with s the sign of u, k and N per side; c is
+        curveExponentOf (k) for each side. */
+    template <typename T>
+    T curveOf (T u, T cPos, T cNeg, T invNormPos, T invNormNeg) noexcept
     {
         const auto positive = u >= splat<T> (0.0f);
-        const auto k = select (positive, curvePos, curveNeg);
-        const auto y = (1.0f - FastMath::exp (-(k * FastMath::detail::absOf (u))))
+        const auto c = select (positive, cPos, cNeg);
+        const auto y = (1.0f - FastMath::exp2OfNonPositive (c * FastMath::detail::absOf (u)))
                      * select (positive, invNormPos, invNormNeg);
         return select (positive, y, -y);
     }
@@ -127,7 +132,7 @@ namespace
     /** The per-host-sample constants, by index. */
     namespace HostConstant
     {
-        enum { input, amount, preGain, curvePos, curveNeg, invNormPos, invNormNeg, blend, count };
+        enum { input, amount, preGain, exponentPos, exponentNeg, invNormPos, invNormNeg, blend, count };
     }
 
     /** What setSampleTargets and updateCurve work out for a host sample with drive g, by FastMath. */
@@ -141,10 +146,11 @@ namespace
         const auto base = 0.2f + 9.8f * a;
         const auto pos = minOf (maxOf (base * (1.0f + 0.22f * a), splat<T> (0.05f)), splat<T> (12.0f));
         const auto neg = minOf (maxOf (base * (1.0f - 0.22f * a), splat<T> (0.05f)), splat<T> (12.0f));
-        out[HostConstant::curvePos] = pos;
-        out[HostConstant::curveNeg] = neg;
-        out[HostConstant::invNormPos] = 1.0f / maxOf (splat<T> (1.0e-6f), 1.0f - FastMath::exp (-pos));
-        out[HostConstant::invNormNeg] = 1.0f / maxOf (splat<T> (1.0e-6f), 1.0f - FastMath::exp (-neg));
+        const auto exponentPos = curveExponentOf (pos), exponentNeg = curveExponentOf (neg);
+        out[HostConstant::exponentPos] = exponentPos;
+        out[HostConstant::exponentNeg] = exponentNeg;
+        out[HostConstant::invNormPos] = 1.0f / maxOf (splat<T> (1.0e-6f), 1.0f - FastMath::exp2OfNonPositive (exponentPos));
+        out[HostConstant::invNormNeg] = 1.0f / maxOf (splat<T> (1.0e-6f), 1.0f - FastMath::exp2OfNonPositive (exponentNeg));
         out[HostConstant::blend] = clamp01 (a / 0.1f);
     }
 }
@@ -339,6 +345,7 @@ void DriveShaper::processCurve (int numSamples) noexcept
     const auto a = amountRamp.getTargetValue();
     updateCurve (a);
     const auto blendAmount = juce::jlimit (0.0f, 1.0f, a / 0.1f);
+    const auto exponentPos = curveExponentOf (curvePos), exponentNeg = curveExponentOf (curveNeg);
     auto* p = running.preGain.data();
     auto* q = running.output.data();
 
@@ -366,14 +373,14 @@ void DriveShaper::processCurve (int numSamples) noexcept
         for (; i + 4 <= n; i += 4)
         {
             const auto in = Float4::load (x + i);
-            const auto y = curveOf (Float4::load (p + i) * in, Float4::broadcast (curvePos), Float4::broadcast (curveNeg),
+            const auto y = curveOf (Float4::load (p + i) * in, Float4::broadcast (exponentPos), Float4::broadcast (exponentNeg),
                                     Float4::broadcast (invNormPos), Float4::broadcast (invNormNeg)) * Float4::load (q + i);
             (in + (y - in) * blendAmount).store (x + i);
         }
 
         for (; i < n; ++i)
         {
-            const auto y = curveOf (p[i] * x[i], curvePos, curveNeg, invNormPos, invNormNeg) * q[i];
+            const auto y = curveOf (p[i] * x[i], exponentPos, exponentNeg, invNormPos, invNormNeg) * q[i];
             x[i] = x[i] + (y - x[i]) * blendAmount;
         }
     }
@@ -437,14 +444,14 @@ namespace
     template <typename T>
     struct CurveSettings
     {
-        T kPos, kNeg, nPos, nNeg, blend;
+        T cPos, cNeg, nPos, nNeg, blend;
     };
 
     /** The curve with pre-gain p and output gain q, blended into v. */
     template <typename T>
     T curveBlend (T v, T p, T q, const CurveSettings<T>& c) noexcept
     {
-        return v + (curveOf (p * v, c.kPos, c.kNeg, c.nPos, c.nNeg) * q - v) * c.blend;
+        return v + (curveOf (p * v, c.cPos, c.cNeg, c.nPos, c.nNeg) * q - v) * c.blend;
     }
 }
 
@@ -504,7 +511,7 @@ void DriveShaper::shapeInRuns (float* samples, int numHostSamples, const float* 
                 return Set::map ([&] (int i) { return Float4::broadcast (values[(size_t) (first + i / (factor / 4))]); });
             };
 
-            const CurveSettings<Set> curve { constant (host.curvePos), constant (host.curveNeg), constant (host.invNormPos),
+            const CurveSettings<Set> curve { constant (host.exponentPos), constant (host.exponentNeg), constant (host.invNormPos),
                                              constant (host.invNormNeg), constant (host.blend) };
             const auto on = constant (host.curveOn) > Set::broadcast (0.5f);
             v = Set::select (on, curveBlend (v, spread (preGain), spread (output), curve), v);
@@ -592,7 +599,7 @@ void DriveShaper::shapeSampleBySample (float* samples, int numHostSamples, int f
 
             if (! Set::all (Set::invert (on))) // the curve somewhere
             {
-                const CurveSettings<Set> curve { perLane (host.curvePos), perLane (host.curveNeg), perLane (host.invNormPos),
+                const CurveSettings<Set> curve { perLane (host.exponentPos), perLane (host.exponentNeg), perLane (host.invNormPos),
                                                  perLane (host.invNormNeg), perLane (host.blend) };
                 v = Set::select (on, curveBlend (v, Set::load (r.preGain.data() + i), Set::load (r.output.data() + i), curve), v);
             }
@@ -620,7 +627,7 @@ void DriveShaper::shapeSampleBySample (float* samples, int numHostSamples, int f
 
         if (host.curveOn[j] != 0.0f)
             v = curveBlend (v, r.preGain[k], r.output[k],
-                            CurveSettings<float> { host.curvePos[j], host.curveNeg[j], host.invNormPos[j], host.invNormNeg[j], host.blend[j] });
+                            CurveSettings<float> { host.exponentPos[j], host.exponentNeg[j], host.invNormPos[j], host.invNormNeg[j], host.blend[j] });
 
         samples[i] = r.dry[k] * samples[i] + dc.processSample (v * r.wet[k]);
     }
@@ -633,7 +640,7 @@ void DriveShaper::processModulatedChunk (float* samples, int numHostSamples, int
 
     // 1. Per host sample: the targets and the curve's constants.
     std::array<float*, HostConstant::count> host { hostConstants.input.data(), hostConstants.amount.data(), hostConstants.preGain.data(),
-                                                hostConstants.curvePos.data(), hostConstants.curveNeg.data(),
+                                                hostConstants.exponentPos.data(), hostConstants.exponentNeg.data(),
                                                 hostConstants.invNormPos.data(), hostConstants.invNormNeg.data(), hostConstants.blend.data() };
     {
         // Sixteen host samples at once where there are that many: the chain of powers and exponentials

@@ -134,7 +134,7 @@ private:
 
     struct HostSampleConstants
     {
-        std::array<float, chunkSize> input {}, amount {}, preGain {}, curvePos {}, curveNeg {}, invNormPos {}, invNormNeg {}, blend {};
+        std::array<float, chunkSize> input {}, amount {}, preGain {}, exponentPos {}, exponentNeg {}, invNormPos {}, invNormNeg {}, blend {};
         std::array<float, chunkSize> curveOn {}; // 1 where the amount is not 0
     };
 

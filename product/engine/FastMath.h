@@ -12,6 +12,7 @@
     - exp2 (x), x in [-126, 127] (clamped there): relative error below 2.5e-7 (about 2 units in the
       last place); 2^n is built from the bits, 2^f for f in [-0.5, 0.5] from a degree-6 polynomial fitted
       at Chebyshev nodes (its own error 2.6e-9; the rest is single-precision rounding).
+      exp2OfNonPositive (x), x in [-126, 0]: the same polynomial and bound, with less work around it.
     - log2 (x), x a positive normal float: error below 2.5e-7, absolute where |log2 x| < 1 and relative
       above (where the float result's own rounding is larger); the exponent is read from the bits, the mantissa m is brought into [sqrt 0.5, sqrt 2) and log2 m = (2 / ln 2) atanh (t) with
       t = (m - 1) / (m + 1), |t| < 0.172, summed to t^9 (truncation 1.1e-9).
@@ -28,6 +29,12 @@
 
     Every function is a template over float and simd::Float4 with one body, so a lane of the vector form
     gives exactly the scalar result. No branches, no tables; audio thread safe. */
+#if defined (_MSC_VER)
+ #define BROLT2_FASTMATH_INLINE __forceinline
+#else
+ #define BROLT2_FASTMATH_INLINE inline __attribute__ ((always_inline))
+#endif
+
 namespace vm::Brolt2::FastMath
 {
 namespace detail
@@ -101,16 +108,38 @@ namespace detail
 inline constexpr float log2OfE = 1.44269504f;
 inline constexpr float log2OfTenOver20 = 0.166096405f; // decibels to a power of two
 
+namespace detail
+{
+    /** 2^f for f in [-0.5, 0.5], the polynomial both forms of exp2 share. */
+    template <typename T>
+    BROLT2_FASTMATH_INLINE T exp2OfFraction (T f) noexcept
+    {
+        return 1.0f + f * (6.9314721e-1f + f * (2.4022651e-1f + f * (5.5503272e-2f + f * (9.6180567e-3f
+             + f * (1.3400428e-3f + f * 1.5461445e-4f)))));
+    }
+} // namespace detail
+
 template <typename T>
 T exp2 (T x) noexcept
 {
     using namespace detail;
     x = minOf (maxOf (x, splat<T> (-126.0f)), splat<T> (127.0f));
     const auto n = floorOf (x + 0.5f);
-    const auto f = x - n;
-    const auto p = 1.0f + f * (6.9314721e-1f + f * (2.4022651e-1f + f * (5.5503272e-2f + f * (9.6180567e-3f
-                 + f * (1.3400428e-3f + f * 1.5461445e-4f)))));
-    return p * powerOfTwo (n);
+    return exp2OfFraction (x - n) * powerOfTwo (n);
+}
+
+/** exp2 (x) for x <= 0 only (a decay, e^(-k t) as 2^(-k log2 e t)), with exp2's error bound and fewer
+    steps: no upper clamp, and the nearest integer n found by adding and subtracting 1.5 * 2^23 (exact for
+    |x| <= 126, ties to even), so f = x - n is exact and in [-0.5, 0.5]. Below -126 it gives 2^-126
+    (times the polynomial's value there); positive x is outside its range. */
+template <typename T>
+BROLT2_FASTMATH_INLINE T exp2OfNonPositive (T x) noexcept
+{
+    using namespace detail;
+    constexpr auto roundingShift = 12582912.0f; // 1.5 * 2^23: a float's units are whole numbers above it
+    x = maxOf (x, splat<T> (-126.0f));
+    const auto n = (x + roundingShift) - roundingShift;
+    return exp2OfFraction (x - n) * powerOfTwo (n);
 }
 
 template <typename T>

@@ -100,6 +100,14 @@ INSTANTIATE_TEST_SUITE_P (Functions, FastMathRange, ::testing::Values (
                 [] (double x) { return std::exp2 (x); }, -1.0, 1.0, false, true, 2.5e-7 },
     RangeCase { "exp2 [1, 127]", [] (float x) { return FastMath::exp2 (x); }, [] (Float4 x) { return FastMath::exp2 (x); },
                 [] (double x) { return std::exp2 (x); }, 1.0, 127.0, false, true, 2.5e-7 },
+    RangeCase { "exp2OfNonPositive [-126, -20]", [] (float x) { return FastMath::exp2OfNonPositive (x); }, [] (Float4 x) { return FastMath::exp2OfNonPositive (x); },
+                [] (double x) { return std::exp2 (x); }, -126.0, -20.0, false, true, 2.5e-7 },
+    RangeCase { "exp2OfNonPositive [-20, -1]", [] (float x) { return FastMath::exp2OfNonPositive (x); }, [] (Float4 x) { return FastMath::exp2OfNonPositive (x); },
+                [] (double x) { return std::exp2 (x); }, -20.0, -1.0, false, true, 2.5e-7 },
+    RangeCase { "exp2OfNonPositive [-1, 0]", [] (float x) { return FastMath::exp2OfNonPositive (x); }, [] (Float4 x) { return FastMath::exp2OfNonPositive (x); },
+                [] (double x) { return std::exp2 (x); }, -1.0, 0.0, false, true, 2.5e-7 },
+    RangeCase { "exp2OfNonPositive [-1e-3, -1e-38]", [] (float x) { return FastMath::exp2OfNonPositive (x); }, [] (Float4 x) { return FastMath::exp2OfNonPositive (x); },
+                [] (double x) { return std::exp2 (x); }, -1.0e-3, -1.0e-38, true, true, 2.5e-7 },
     RangeCase { "log2 [1.2e-38, 1e-6]", [] (float x) { return FastMath::log2 (x); }, [] (Float4 x) { return FastMath::log2 (x); },
                 [] (double x) { return std::log2 (x); }, 1.17549435e-38, 1.0e-6, true, false, 2.5e-7 },
     RangeCase { "log2 [1e-6, 0.5]", [] (float x) { return FastMath::log2 (x); }, [] (Float4 x) { return FastMath::log2 (x); },
@@ -164,13 +172,13 @@ TEST (FastMath, SeveralRegistersSideBySideGiveEachRegistersOwnResult)
 
         const auto set = Set::load (x);
         const Set results[] = { FastMath::exp2 (set), FastMath::log2 (Set::abs (set)), FastMath::pow (set, 0.8f), FastMath::exp (-Set::abs (set)),
-                                saturator.processThrice (set) };
+                                saturator.processThrice (set), FastMath::exp2OfNonPositive (-Set::abs (set)) };
 
         for (int r = 0; r < 4; ++r)
         {
             const auto one = Float4::load (x + 4 * r);
             const Float4 expected[] = { FastMath::exp2 (one), FastMath::log2 (Float4::abs (one)), FastMath::pow (one, 0.8f),
-                                        FastMath::exp (-Float4::abs (one)), saturator.processThrice (one) };
+                                        FastMath::exp (-Float4::abs (one)), saturator.processThrice (one), FastMath::exp2OfNonPositive (-Float4::abs (one)) };
 
             for (size_t f = 0; f < std::size (expected); ++f)
             {
@@ -190,6 +198,14 @@ TEST (FastMath, EdgesOfTheRangesAreSafe)
     EXPECT_EQ (FastMath::exp2 (-1000.0f), FastMath::exp2 (-126.0f));
     EXPECT_GT (FastMath::exp2 (-126.0f), 0.0f);
     EXPECT_TRUE (std::isfinite (FastMath::exp2 (1000.0f)));
+    // The non-positive form: the same floor far below, exactly 1 at both zeros, and exp2's own value where
+    // both pick the same integer part.
+    EXPECT_EQ (FastMath::exp2OfNonPositive (-1000.0f), FastMath::exp2 (-126.0f));
+    EXPECT_EQ (FastMath::exp2OfNonPositive (-std::numeric_limits<float>::max()), FastMath::exp2 (-126.0f));
+    EXPECT_EQ (FastMath::exp2OfNonPositive (0.0f), 1.0f);
+    EXPECT_EQ (FastMath::exp2OfNonPositive (-0.0f), 1.0f);
+    for (const auto n : { -1.0f, -2.5f, -37.0f, -125.25f, -126.0f })
+        EXPECT_EQ (FastMath::exp2OfNonPositive (n), FastMath::exp2 (n)) << "at " << n;
     // tan clamps to 0..pi/2 and stays finite at the top.
     EXPECT_EQ (FastMath::tan (-1.0f), 0.0f);
     EXPECT_TRUE (std::isfinite (FastMath::tan (1.57079637f)));
