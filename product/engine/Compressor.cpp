@@ -276,7 +276,7 @@ void Compressor::computeGains (juce::AudioBuffer<float>& target, int start, int 
         for (; i + 4 <= numFrames; i += 4)
             (3.0103f * FastMath::log2 (Float4::max (Float4::load (level + i), Float4::broadcast (1.0e-16f)))).store (level + i);
         for (; i < numFrames; ++i)
-            level[i] = 3.0103f * FastMath::log2 (Float4::broadcast (juce::jmax (level[i], 1.0e-16f))).first();
+            level[i] = 3.0103f * FastMath::log2 (juce::jmax (level[i], 1.0e-16f));
     }
 
     // 3. Envelope, transient trigger and ratio (a recursion), giving the gain reduction in dB. They live

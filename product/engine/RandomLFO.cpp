@@ -93,8 +93,7 @@ bool RandomLFO::render (float* out, int numSamples, float low, float high) noexc
         b = b < 1.0f ? b : 0.0f;
         p = b;
 
-        const auto passedOffset = c <= b ? (c < offset && offset <= b) : (c < offset || b >= offset);
-        if (c > b || passedOffset)
+        if (c > b || passedOffset (c, b))
         {
             advanceValues (c, b);
             v = value();
@@ -112,9 +111,7 @@ void RandomLFO::advanceValues (float c, float b) noexcept
     if (c > b)
         currentA = 2.0f * generatorA.nextFloat() - 1.0f;
 
-    const auto passedOffset = c <= b ? (c < offset && offset <= b)
-                                     : (c < offset || b >= offset);
-    if (passedOffset)
+    if (passedOffset (c, b))
         current = (2.0f * generatorB.nextFloat() - 1.0f) * weightB + currentA * weightA;
 }
 

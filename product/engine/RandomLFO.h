@@ -49,6 +49,12 @@ private:
         offset was passed. */
     void advanceValues (float c, float b) noexcept;
 
+    /** True when the phase moving from c to b passed this channel's offset. */
+    bool passedOffset (float c, float b) const noexcept
+    {
+        return c <= b ? (c < offset && offset <= b) : (c < offset || b >= offset);
+    }
+
     juce::Random generatorA, generatorB;
     float sampleRate = 0.0f;
     float reciprocalRate = 0.0f;

@@ -225,7 +225,7 @@ void StereoComplexLFO::smooth (juce::dsp::IIR::Filter<float>& filter, float* dat
 {
     auto clip = [] (float y) { return juce::jlimit (0.0f, 1.0f, y); };
 
-    if (filter.coefficients == nullptr || filter.coefficients->getFilterOrder() != 1)
+    if (! isFirstOrder (filter))
     {
         for (int i = 0; i < numSamples; ++i)
             data[i] = clip (filter.processSample (data[i]));
