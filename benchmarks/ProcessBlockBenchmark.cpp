@@ -2,6 +2,7 @@
 // choice, with every stage on and modulated and with default settings, beside a bare oversampler of the
 // same factor doing only up- and down-sampling: the part of the cost the design cannot avoid.
 
+#include "product/engine/StereoOversampler.h"
 #include "product/processor/PluginAudioProcessor.h"
 #include "support/TestPlayHead.h"
 
@@ -119,5 +120,29 @@ void BM_BareOversampler (benchmark::State& state)
     reportPerFrame (state);
 }
 BENCHMARK (BM_BareOversampler)->DenseRange (1, 3)->ArgName ("factorLog2")->Unit (benchmark::kMicrosecond);
+
+// The engine's own stereo oversampler, the same filters as the bare one with both channels in one register.
+void BM_EngineOversampler (benchmark::State& state)
+{
+    vm::Brolt2::StereoOversampler oversampler ((int) state.range (0));
+    oversampler.initProcessing (block);
+
+    juce::AudioBuffer<float> input (2, block), buffer (2, block);
+    juce::Random random (1);
+    fillNoise (input, random);
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        juce::dsp::AudioBlock<float> audio (buffer);
+        auto up = oversampler.processSamplesUp (audio);
+        benchmark::DoNotOptimize (up.getChannelPointer (0));
+        oversampler.processSamplesDown (audio);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    reportPerFrame (state);
+}
+BENCHMARK (BM_EngineOversampler)->DenseRange (1, 3)->ArgName ("factorLog2")->Unit (benchmark::kMicrosecond);
 
 } // namespace

@@ -18,9 +18,7 @@ DistortionEngine::DistortionEngine()
 {
     for (size_t i = 0; i < oversamplers.size(); ++i)
     {
-        oversamplers[i] = std::make_unique<juce::dsp::Oversampling<float>> (
-            (size_t) numChannels, i + 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, true);
-        oversamplers[i]->setUsingIntegerLatency (true);
+        oversamplers[i] = std::make_unique<StereoOversampler> ((int) i + 1);
     }
 }
 

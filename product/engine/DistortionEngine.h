@@ -3,6 +3,7 @@
 #include "BitCrusher.h"
 #include "DriveShaper.h"
 #include "Downsampler.h"
+#include "StereoOversampler.h"
 
 #include <array>
 #include <memory>
@@ -91,8 +92,8 @@ private:
     std::array<DriveShaper, numChannels> shapers;
     BitCrusher bitCrusher;
     Downsampler downsampler;
-    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> oversamplers;
-    juce::dsp::Oversampling<float>* currentOversampler = nullptr;
+    std::array<std::unique_ptr<StereoOversampler>, 3> oversamplers;
+    StereoOversampler* currentOversampler = nullptr;
     int currentExponent = 0;
     int oversamplerCapacity = 0;
 

@@ -81,6 +81,9 @@ struct Float4
     static Float4 duplicateLow (Float4 a) noexcept  { return { _mm_unpacklo_ps (a.v, a.v) }; }
     /** [a0, a1, b0, b1]: the lower halves of two registers side by side. */
     static Float4 lowerHalves (Float4 a, Float4 b) noexcept { return { _mm_movelh_ps (a.v, b.v) }; }
+    /** [a0, a2, b0, b2] and [a1, a3, b1, b3]: pairs split back into two runs. */
+    static Float4 evenLanes (Float4 a, Float4 b) noexcept  { return { _mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (2, 0, 2, 0)) }; }
+    static Float4 oddLanes (Float4 a, Float4 b) noexcept   { return { _mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (3, 1, 3, 1)) }; }
     /** True in lanes where any bit is set. */
     static bool any (Float4 mask) noexcept          { return _mm_movemask_ps (mask.v) != 0; }
     static bool all (Float4 mask) noexcept          { return _mm_movemask_ps (mask.v) == 15; }
@@ -162,6 +165,8 @@ struct Float4
     static Float4 upperPair (Float4 a) noexcept     { return { { a.v[2], a.v[3], a.v[2], a.v[3] } }; }
     static Float4 duplicateLow (Float4 a) noexcept  { return { { a.v[0], a.v[0], a.v[1], a.v[1] } }; }
     static Float4 lowerHalves (Float4 a, Float4 b) noexcept { return { { a.v[0], a.v[1], b.v[0], b.v[1] } }; }
+    static Float4 evenLanes (Float4 a, Float4 b) noexcept  { return { { a.v[0], a.v[2], b.v[0], b.v[2] } }; }
+    static Float4 oddLanes (Float4 a, Float4 b) noexcept   { return { { a.v[1], a.v[3], b.v[1], b.v[3] } }; }
     static bool any (Float4 m) noexcept             { return toBits (m.v[0]) | toBits (m.v[1]) | toBits (m.v[2]) | toBits (m.v[3]); }
     static bool all (Float4 m) noexcept             { return toBits (m.v[0]) && toBits (m.v[1]) && toBits (m.v[2]) && toBits (m.v[3]); }
 
