@@ -78,6 +78,30 @@ void BM_DriveModulated (benchmark::State& state)
 }
 BENCHMARK (BM_DriveModulated)->Arg (1)->Arg (2)->Arg (4)->Arg (8)->ArgName ("factor")->Unit (benchmark::kMicrosecond);
 
+/** The same through the pair form, as the engine runs a stereo drive: both channels' glides side by side. */
+void BM_DriveModulatedPair (benchmark::State& state)
+{
+    DriveRig rig ((int) state.range (0));
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        rig.workLeft = rig.sourceLeft;
+        rig.workRight = rig.sourceRight;
+        rig.nextDrives();
+        state.ResumeTiming();
+
+        vm::Brolt2::DriveShaper::processModulatedPair (rig.left, rig.right, rig.workLeft.data(), rig.workRight.data(), block,
+                                                       rig.factor, rig.drivesLeft.data(), rig.drivesRight.data());
+        benchmark::DoNotOptimize (rig.workLeft.data());
+        benchmark::DoNotOptimize (rig.workRight.data());
+    }
+
+    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * block,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_DriveModulatedPair)->Arg (1)->Arg (2)->ArgName ("factor")->Unit (benchmark::kMicrosecond);
+
 void BM_DriveBlock (benchmark::State& state)
 {
     DriveRig rig ((int) state.range (0));

@@ -179,13 +179,15 @@ void DistortionEngine::processDrive (juce::dsp::AudioBlock<float> block, const j
 
     for (int ch = 0; ch < channels; ++ch)
     {
-        auto& shaper = shapers[(size_t) ch];
-        auto* drives = driveGains.getWritePointer (ch);
-        juce::FloatVectorOperations::multiply (drives, drive, n);
-
-        shaper.setCharacter (character);
-        shaper.processModulated (block.getChannelPointer ((size_t) ch), n, factor, drives);
+        juce::FloatVectorOperations::multiply (driveGains.getWritePointer (ch), drive, n);
+        shapers[(size_t) ch].setCharacter (character);
     }
+
+    if (channels == 2)
+        DriveShaper::processModulatedPair (shapers[0], shapers[1], block.getChannelPointer (0), block.getChannelPointer (1), n, factor,
+                                           driveGains.getReadPointer (0), driveGains.getReadPointer (1));
+    else if (channels == 1)
+        shapers[0].processModulated (block.getChannelPointer (0), n, factor, driveGains.getReadPointer (0));
 }
 
 void DistortionEngine::processCrush (juce::AudioBuffer<float>& buffer, int numSamples, const juce::AudioBuffer<float>& modulation)

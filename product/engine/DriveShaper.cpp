@@ -14,6 +14,7 @@ namespace
     using simd::Float4;
     using FastMath::detail::maxOf;
     using FastMath::detail::minOf;
+    using FastMath::detail::absOf;
     using FastMath::detail::select;
     using FastMath::detail::splat;
 
@@ -132,7 +133,7 @@ namespace
     /** The per-host-sample constants, by index. */
     namespace HostConstant
     {
-        enum { input, amount, preGain, exponentPos, exponentNeg, invNormPos, invNormNeg, blend, count };
+        enum { input, amount, preGain, exponentPos, exponentNeg, invNormPos, invNormNeg, blend, curveOn, count };
     }
 
     /** What setSampleTargets and updateCurve work out for a host sample with drive g, by FastMath. */
@@ -149,9 +150,16 @@ namespace
         const auto exponentPos = curveExponentOf (pos), exponentNeg = curveExponentOf (neg);
         out[HostConstant::exponentPos] = exponentPos;
         out[HostConstant::exponentNeg] = exponentNeg;
-        out[HostConstant::invNormPos] = 1.0f / maxOf (splat<T> (1.0e-6f), 1.0f - FastMath::exp2OfNonPositive (exponentPos));
-        out[HostConstant::invNormNeg] = 1.0f / maxOf (splat<T> (1.0e-6f), 1.0f - FastMath::exp2OfNonPositive (exponentNeg));
-        out[HostConstant::blend] = clamp01 (a / 0.1f);
+        // One division for both normalisers (each in [1e-6, 1], so their product stays a normal float),
+        // and the blend a / 0.1 as a product: a few roundings apart from the plain quotients.
+        const auto normPos = maxOf (splat<T> (1.0e-6f), 1.0f - FastMath::exp2OfNonPositive (exponentPos));
+        const auto normNeg = maxOf (splat<T> (1.0e-6f), 1.0f - FastMath::exp2OfNonPositive (exponentNeg));
+        const auto invBoth = 1.0f / (normPos * normNeg);
+        out[HostConstant::invNormPos] = normNeg * invBoth;
+        out[HostConstant::invNormNeg] = normPos * invBoth;
+        out[HostConstant::blend] = clamp01 (a * 10.0f);
+        // 1 where the amount is not 0 (isZero: at most the smallest normal float; NaN counts as not 0).
+        out[HostConstant::curveOn] = select (absOf (a) <= splat<T> (std::numeric_limits<float>::min()), splat<T> (0.0f), splat<T> (1.0f));
     }
 }
 
@@ -534,41 +542,184 @@ void DriveShaper::shapeInRuns (float* samples, int numHostSamples, const float* 
     dc.y1 = dcRun.lastOut();
 }
 
-void DriveShaper::shapeSampleBySample (float* samples, int numHostSamples, int factor, const float* drives) noexcept
+namespace
+{
+    /** Four registers of four turned rows into columns: lane k of register i becomes lane i of register k. */
+    void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
+    {
+        const auto even0 = Float4::evenLanes (a, b), even1 = Float4::evenLanes (c, d); // [a0 a2 b0 b2] [c0 c2 d0 d2]
+        const auto odd0 = Float4::oddLanes (a, b), odd1 = Float4::oddLanes (c, d);     // [a1 a3 b1 b3] [c1 c3 d1 d3]
+        a = Float4::evenLanes (even0, even1);
+        b = Float4::evenLanes (odd0, odd1);
+        c = Float4::oddLanes (even0, even1);
+        d = Float4::oddLanes (odd0, odd1);
+    }
+
+    /** GainGlide::nextValue() in each lane: the target where the distance is below the lane's snap limit,
+        else a step of the distance times the lane's step size (1 / 256, or 0 for a glide that holds). */
+    Float4 glideStep (Float4& gain, Float4 target, Float4 stepSize, Float4 snapBelow) noexcept
+    {
+        const auto d = target - gain;
+        gain = Float4::select (Float4::abs (d) < snapBelow, target, gain + d * stepSize);
+        return gain;
+    }
+}
+
+void DriveShaper::glideOneByOne (int numHostSamples, int factor, const float* drives) noexcept
+{
+    const auto& host = hostConstants;
+    auto& r = running;
+
+    // Local copies stay in registers (the arrays they fill could otherwise alias them).
+    auto input = inputGlide, preGain = preGainGlide, output = outputGlide, wet = wetGlide, dry = dryGlide;
+    const auto outputTarget = curveOutputTarget;
+
+    for (int j = 0; j < numHostSamples; ++j)
+    {
+        const auto g = drives[j];
+        const auto gainTarget = host.input[(size_t) j];
+        const auto preGainTarget = host.preGain[(size_t) j];
+        const auto curveOn = host.curveOn[(size_t) j] != 0.0f;
+
+        for (int i = j * factor; i < (j + 1) * factor; ++i)
+        {
+            r.input[(size_t) i] = input.nextValue (gainTarget);
+            r.preGain[(size_t) i] = curveOn ? preGain.nextValue (preGainTarget) : 0.0f;
+            r.output[(size_t) i] = curveOn ? output.nextValue (outputTarget) : 0.0f;
+            r.wet[(size_t) i] = wet.nextValue (g);
+            r.dry[(size_t) i] = dry.nextValue (1.0f - g);
+        }
+    }
+
+    inputGlide = input;
+    preGainGlide = preGain;
+    outputGlide = output;
+    wetGlide = wet;
+    dryGlide = dry;
+}
+
+template <size_t channels>
+void DriveShaper::glideSampleBySample (const std::array<DriveShaper*, channels>& shapers, int numHostSamples, int factor,
+                                       const std::array<const float*, channels>& drives,
+                                       const std::array<CurveSpan, channels>& curves) noexcept
+{
+    // A curve that is on at some host samples only (a character so small that its amount rounds to 0 at
+    // some drives) steps its pre-gain glide at those alone: one by one.
+    if constexpr (channels == 2)
+    {
+        if (curves[0] == CurveSpan::some || curves[1] == CurveSpan::some)
+        {
+            for (size_t c = 0; c < channels; ++c)
+                glideSampleBySample<1> ({ shapers[c] }, numHostSamples, factor, { drives[c] }, { curves[c] });
+            return;
+        }
+    }
+    else if (curves[0] == CurveSpan::some)
+    {
+        shapers[0]->glideOneByOne (numHostSamples, factor, drives[0]);
+        return;
+    }
+
+    const auto n = numHostSamples;
+    constexpr auto stepSize = 1.0f / (float) GainGlide::length; // a power of two: the same as dividing by it
+    Float4 gains[channels], steps[channels], snaps[channels];
+
+    for (size_t c = 0; c < channels; ++c)
+    {
+        auto& s = *shapers[c];
+        const auto on = curves[c] == CurveSpan::all;
+        gains[c] = Float4::make (s.inputGlide.getCurrent(), s.wetGlide.getCurrent(), s.dryGlide.getCurrent(), s.preGainGlide.getCurrent());
+        steps[c] = Float4::make (stepSize, stepSize, stepSize, on ? stepSize : 0.0f);
+        snaps[c] = Float4::make (1.0e-5f, 1.0e-5f, 1.0e-5f, on ? 1.0e-5f : -1.0f); // |d| < -1 never: the pre-gain holds
+
+        // The curve's output gain glides to a constant target, so it holds nearly always; while it glides
+        // in (after a start), it steps alone.
+        auto& output = s.outputGlide;
+        auto* out = s.running.output.data();
+        if (! on || output.isHolding (s.curveOutputTarget))
+            std::fill (out, out + n * factor, output.getCurrent());
+        else
+            for (int i = 0; i < n * factor; ++i)
+                out[i] = output.nextValue (s.curveOutputTarget);
+    }
+
+    auto store = [&] (size_t c, Float4 gain, int i)
+    {
+        auto& r = shapers[c]->running;
+        r.input[(size_t) i] = gain.lane (0);
+        r.wet[(size_t) i] = gain.lane (1);
+        r.dry[(size_t) i] = gain.lane (2);
+        r.preGain[(size_t) i] = gain.lane (3);
+    };
+
+    // Four host samples at a time: their targets turned into one register per host sample (input, wet,
+    // dry, pre-gain), the gains of four running-rate samples turned back into one register per glide.
+    auto run = [&] (auto factorConstant)
+    {
+        constexpr int f = decltype (factorConstant)::value;
+        int j = 0;
+
+        for (; j + 4 <= n; j += 4)
+        {
+            for (size_t c = 0; c < channels; ++c)
+            {
+                const auto g = Float4::load (drives[c] + j);
+                auto& host = shapers[c]->hostConstants;
+                Float4 targets[4] { Float4::load (host.input.data() + j), g, 1.0f - g, Float4::load (host.preGain.data() + j) };
+                transpose (targets[0], targets[1], targets[2], targets[3]);
+
+                Float4 out[(size_t) (4 * f)];
+                for (int h = 0; h < 4; ++h)
+                    for (int k = 0; k < f; ++k)
+                        out[h * f + k] = glideStep (gains[c], targets[h], steps[c], snaps[c]);
+
+                auto& r = shapers[c]->running;
+                for (int q = 0; q < f; ++q)
+                {
+                    auto* o = out + 4 * q;
+                    transpose (o[0], o[1], o[2], o[3]);
+                    const auto i = (size_t) (j * f + 4 * q);
+                    o[0].store (r.input.data() + i);
+                    o[1].store (r.wet.data() + i);
+                    o[2].store (r.dry.data() + i);
+                    o[3].store (r.preGain.data() + i);
+                }
+            }
+        }
+
+        for (; j < n; ++j)
+        {
+            for (size_t c = 0; c < channels; ++c)
+            {
+                const auto g = drives[c][j];
+                const auto& host = shapers[c]->hostConstants;
+                const auto target = Float4::make (host.input[(size_t) j], g, 1.0f - g, host.preGain[(size_t) j]);
+                for (int k = 0; k < f; ++k)
+                    store (c, glideStep (gains[c], target, steps[c], snaps[c]), j * f + k);
+            }
+        }
+    };
+
+    if (factor == 1)
+        run (std::integral_constant<int, 1>());
+    else
+        run (std::integral_constant<int, 2>());
+
+    for (size_t c = 0; c < channels; ++c)
+    {
+        auto& s = *shapers[c];
+        s.inputGlide.setCurrent (gains[c].lane (0));
+        s.wetGlide.setCurrent (gains[c].lane (1));
+        s.dryGlide.setCurrent (gains[c].lane (2));
+        s.preGainGlide.setCurrent (gains[c].lane (3));
+    }
+}
+
+void DriveShaper::shapeSampleBySample (float* samples, int numHostSamples, int factor) noexcept
 {
     const auto& host = hostConstants;
     auto& r = running;
     const auto m = numHostSamples * factor;
-
-    // The glides move every running-rate sample towards targets that move every host sample. Local
-    // copies stay in registers (the arrays they fill could otherwise alias them).
-    {
-        auto input = inputGlide, preGain = preGainGlide, output = outputGlide, wet = wetGlide, dry = dryGlide;
-        const auto outputTarget = curveOutputTarget;
-
-        for (int j = 0; j < numHostSamples; ++j)
-        {
-            const auto g = drives[j];
-            const auto gainTarget = host.input[(size_t) j];
-            const auto preGainTarget = host.preGain[(size_t) j];
-            const auto curveOn = host.curveOn[(size_t) j] != 0.0f;
-
-            for (int i = j * factor; i < (j + 1) * factor; ++i)
-            {
-                r.input[(size_t) i] = input.nextValue (gainTarget);
-                r.preGain[(size_t) i] = curveOn ? preGain.nextValue (preGainTarget) : 0.0f;
-                r.output[(size_t) i] = curveOn ? output.nextValue (outputTarget) : 0.0f;
-                r.wet[(size_t) i] = wet.nextValue (g);
-                r.dry[(size_t) i] = dry.nextValue (1.0f - g);
-            }
-        }
-
-        inputGlide = input;
-        preGainGlide = preGain;
-        outputGlide = output;
-        wetGlide = wet;
-        dryGlide = dry;
-    }
 
     // Sixteen (then four) running-rate samples at once, the host-sample constants spread over their
     // lanes; the registers side by side so that their chains of work overlap.
@@ -633,64 +784,127 @@ void DriveShaper::shapeSampleBySample (float* samples, int numHostSamples, int f
     }
 }
 
-void DriveShaper::processModulatedChunk (float* samples, int numHostSamples, int factor, const float* drives) noexcept
+DriveShaper::CurveSpan DriveShaper::computeHostConstants (int numHostSamples, const float* drives) noexcept
 {
     const auto n = numHostSamples;
     const auto shape = characterShapeFor (juce::jlimit (0.0f, 1.0f, character));
+    auto& constants = hostConstants;
 
-    // 1. Per host sample: the targets and the curve's constants.
-    std::array<float*, HostConstant::count> host { hostConstants.input.data(), hostConstants.amount.data(), hostConstants.preGain.data(),
-                                                hostConstants.exponentPos.data(), hostConstants.exponentNeg.data(),
-                                                hostConstants.invNormPos.data(), hostConstants.invNormNeg.data(), hostConstants.blend.data() };
+    // Without character the amount is 0 at every drive: no curve, so only the input gain moves.
+    if (shape == 0.0f)
     {
-        // Sixteen host samples at once where there are that many: the chain of powers and exponentials
-        // of four of them overlaps with the others'.
-        using Set = simd::Float4Set<4>;
         int j = 0;
-        for (; j + 16 <= n; j += 16)
-        {
-            Set out[HostConstant::count];
-            hostConstantsFor (Set::load (drives + j), shape, out);
-            for (int c = 0; c < HostConstant::count; ++c)
-                out[c].store (host[(size_t) c] + j);
-        }
-
         for (; j + 4 <= n; j += 4)
-        {
-            Float4 out[HostConstant::count];
-            hostConstantsFor (Float4::load (drives + j), shape, out);
-            for (int c = 0; c < HostConstant::count; ++c)
-                out[c].store (host[(size_t) c] + j);
-        }
-
+            FastMath::exp2 (Float4::load (drives + j) * 4.0f).store (constants.input.data() + j);
         for (; j < n; ++j)
-        {
-            float out[HostConstant::count];
-            hostConstantsFor (drives[j], shape, out);
-            for (int c = 0; c < HostConstant::count; ++c)
-                host[(size_t) c][j] = out[c];
-        }
+            constants.input[(size_t) j] = FastMath::exp2 (drives[j] * 4.0f);
 
-        for (j = 0; j < n; ++j)
-            hostConstants.curveOn[(size_t) j] = isZero (hostConstants.amount[(size_t) j]) ? 0.0f : 1.0f;
+        std::fill (constants.amount.begin(), constants.amount.begin() + n, 0.0f);
+        std::fill (constants.preGain.begin(), constants.preGain.begin() + n, 1.0f);
+        std::fill (constants.blend.begin(), constants.blend.begin() + n, 0.0f);
+        std::fill (constants.curveOn.begin(), constants.curveOn.begin() + n, 0.0f);
+        return CurveSpan::none;
     }
+
+    std::array<float*, HostConstant::count> host { constants.input.data(), constants.amount.data(), constants.preGain.data(),
+                                                constants.exponentPos.data(), constants.exponentNeg.data(),
+                                                constants.invNormPos.data(), constants.invNormNeg.data(), constants.blend.data(),
+                                                constants.curveOn.data() };
+
+    // Sixteen host samples at once where there are that many: the chain of powers and exponentials of
+    // four of them overlaps with the others'.
+    using Set = simd::Float4Set<4>;
+    int j = 0;
+    for (; j + 16 <= n; j += 16)
+    {
+        Set out[HostConstant::count];
+        hostConstantsFor (Set::load (drives + j), shape, out);
+        for (int c = 0; c < HostConstant::count; ++c)
+            out[c].store (host[(size_t) c] + j);
+    }
+
+    for (; j + 4 <= n; j += 4)
+    {
+        Float4 out[HostConstant::count];
+        hostConstantsFor (Float4::load (drives + j), shape, out);
+        for (int c = 0; c < HostConstant::count; ++c)
+            out[c].store (host[(size_t) c] + j);
+    }
+
+    for (; j < n; ++j)
+    {
+        float out[HostConstant::count];
+        hostConstantsFor (drives[j], shape, out);
+        for (int c = 0; c < HostConstant::count; ++c)
+            host[(size_t) c][j] = out[c];
+    }
+
+    const auto on = std::count (constants.curveOn.begin(), constants.curveOn.begin() + n, 1.0f);
+
+    return on == n ? CurveSpan::all : (on == 0 ? CurveSpan::none : CurveSpan::some);
+}
+
+void DriveShaper::holdLastTargets (int numHostSamples, const float* drives) noexcept
+{
+    const auto last = (size_t) numHostSamples - 1;
+    const auto g = drives[last];
+    wetTarget = g;
+    dryTarget = 1.0f - g;
+    inputTarget = hostConstants.input[last];
+    postTarget = 1.0f;
+    amountRamp.setCurrentAndTargetValue (hostConstants.amount[last]);
+}
+
+void DriveShaper::processModulatedChunk (float* samples, int numHostSamples, int factor, const float* drives) noexcept
+{
+    // 1. Per host sample: the targets and the curve's constants.
+    const auto curve = computeHostConstants (numHostSamples, drives);
 
     // 2. Per running-rate sample: the gains, the input gain, the saturator three times, the curve, the wet
     // gain, the DC blocker, plus the dry gain times the input.
     if (factor == 8)
-        shapeInRuns<8> (samples, n, drives);
+    {
+        shapeInRuns<8> (samples, numHostSamples, drives);
+    }
     else if (factor == 4)
-        shapeInRuns<4> (samples, n, drives);
+    {
+        shapeInRuns<4> (samples, numHostSamples, drives);
+    }
     else
-        shapeSampleBySample (samples, n, factor, drives);
+    {
+        glideSampleBySample<1> ({ this }, numHostSamples, factor, { drives }, { curve });
+        shapeSampleBySample (samples, numHostSamples, factor);
+    }
 
     // The targets stay where the last host sample set them.
-    const auto g = drives[n - 1];
-    wetTarget = g;
-    dryTarget = 1.0f - g;
-    inputTarget = hostConstants.input[(size_t) n - 1];
-    postTarget = 1.0f;
-    amountRamp.setCurrentAndTargetValue (hostConstants.amount[(size_t) n - 1]);
+    holdLastTargets (numHostSamples, drives);
+}
+
+void DriveShaper::processModulatedPair (DriveShaper& left, DriveShaper& right, float* leftSamples, float* rightSamples,
+                                        int numHostSamples, int factor, const float* leftDrives, const float* rightDrives) noexcept
+{
+    factor = juce::jlimit (1, 8, factor);
+
+    // At 4x and 8x each host sample's run already glides in closed form, in registers.
+    if (factor >= 4)
+    {
+        left.processModulated (leftSamples, numHostSamples, factor, leftDrives);
+        right.processModulated (rightSamples, numHostSamples, factor, rightDrives);
+        return;
+    }
+
+    const auto hostPerChunk = chunkSize / factor;
+
+    for (int j = 0; j < numHostSamples; j += hostPerChunk)
+    {
+        const auto n = std::min (hostPerChunk, numHostSamples - j);
+        const std::array<CurveSpan, 2> curves { left.computeHostConstants (n, leftDrives + j), right.computeHostConstants (n, rightDrives + j) };
+        glideSampleBySample<2> ({ &left, &right }, n, factor, { leftDrives + j, rightDrives + j }, curves);
+        left.shapeSampleBySample (leftSamples + j * factor, n, factor);
+        right.shapeSampleBySample (rightSamples + j * factor, n, factor);
+        left.holdLastTargets (n, leftDrives + j);
+        right.holdLastTargets (n, rightDrives + j);
+    }
 }
 
 } // namespace vm::Brolt2

@@ -56,6 +56,11 @@ public:
         gain, the DC blocker, plus the dry gain times the input. */
     void processModulated (float* samples, int numHostSamples, int factor, const float* drives) noexcept;
 
+    /** The modulated form of two shapers (left and right channel) at once, the same as processModulated()
+        on each: at factors 1 and 2 their gain glides step side by side, so the two chains overlap. */
+    static void processModulatedPair (DriveShaper& left, DriveShaper& right, float* leftSamples, float* rightSamples,
+                                      int numHostSamples, int factor, const float* leftDrives, const float* rightDrives) noexcept;
+
     //==============================================================================
     float getWetTarget() const noexcept    { return wetTarget; }
     float getCharacter() const noexcept    { return character; }
@@ -98,12 +103,33 @@ private:
     /** The modulated form over one chunk of at most chunkSize running-rate samples. */
     void processModulatedChunk (float* samples, int numHostSamples, int factor, const float* drives) noexcept;
 
+    /** The chunk's per-host-sample targets and curve constants (step 1 of the modulated form); returns
+        whether the curve is on at all of them, at none, or at some. */
+    enum class CurveSpan { none, all, some };
+    CurveSpan computeHostConstants (int numHostSamples, const float* drives) noexcept;
+
+    /** The targets the last host sample of a chunk leaves behind. */
+    void holdLastTargets (int numHostSamples, const float* drives) noexcept;
+
     /** Its running-rate work at factor 4 or 8: each host sample's run glides in closed form, in registers. */
     template <int factor>
     void shapeInRuns (float* samples, int numHostSamples, const float* drives) noexcept;
 
-    /** Its running-rate work at factor 1 or 2: the glides sample by sample, then four samples at once. */
-    void shapeSampleBySample (float* samples, int numHostSamples, int factor, const float* drives) noexcept;
+    /** Its running-rate work at factor 1 or 2: the glides sample by sample (glideSampleBySample), then four
+        samples at once. */
+    void shapeSampleBySample (float* samples, int numHostSamples, int factor) noexcept;
+
+    /** The running-rate gains at factor 1 or 2 of one shaper or two (left and right), into their running
+        arrays. Where the curve is on everywhere or nowhere, each shaper's input, wet, dry and curve
+        pre-gain glides share one register, lane by lane the same operations as GainGlide::nextValue(),
+        so the result is the same to the bit; otherwise they step one by one. */
+    template <size_t channels>
+    static void glideSampleBySample (const std::array<DriveShaper*, channels>& shapers, int numHostSamples, int factor,
+                                     const std::array<const float*, channels>& drives,
+                                     const std::array<CurveSpan, channels>& curves) noexcept;
+
+    /** The per-sample glides one by one (where the curve is on at some host samples only). */
+    void glideOneByOne (int numHostSamples, int factor, const float* drives) noexcept;
 
     std::array<DcBlocker, 2> dcBlockers;
     FastTanhSaturator saturator { 1.0e-5f };

@@ -162,6 +162,54 @@ TEST (DriveStage, ShapersRunAsAPairExactlyAsOneByOne)
     EXPECT_EQ (outRight, expectedRight);
 }
 
+/** The modulated pair form against each channel alone, bit for bit: blocks that leave remainders in every
+    grouping, the characters of the two channels apart (0: no curve; 1e-44: an amount that rounds to 0 at
+    low drives only, so the curve is on at some host samples; full), drives that differ per channel. */
+TEST (DriveStage, ModulatedShapersRunAsAPairExactlyAsOneByOne)
+{
+    const std::pair<float, float> characters[] = { { 0.0f, 0.5f }, { 1.0e-44f, 1.0f }, { 0.3f, 0.0f } };
+
+    for (const auto factor : { 1, 2, 4 })
+    {
+        for (const auto& [leftCharacter, rightCharacter] : characters)
+        {
+            vm::Brolt2::DriveShaper pairLeft, pairRight, left, right;
+            for (auto* shaper : { &pairLeft, &pairRight, &left, &right })
+                shaper->prepare (48000.0, 512 * factor);
+            for (auto* shaper : { &pairLeft, &left })
+                shaper->setCharacter (leftCharacter);
+            for (auto* shaper : { &pairRight, &right })
+                shaper->setCharacter (rightCharacter);
+
+            constexpr int hostSamples = 4000;
+            const auto inLeft = noise (hostSamples * factor, 8), inRight = noise (hostSamples * factor, 9, 0.3f);
+            auto outLeft = inLeft, outRight = inRight, expectedLeft = inLeft, expectedRight = inRight;
+            std::vector<float> drivesLeft (512), drivesRight (512);
+
+            for (int start = 0, b = 0; start < hostSamples; ++b)
+            {
+                const auto n = std::min (b % 2 == 0 ? 397 : 61, hostSamples - start);
+                for (int j = 0; j < n; ++j)
+                {
+                    const auto t = (double) (start + j) / 48000.0;
+                    drivesLeft[(size_t) j] = juce::jlimit (0.0f, 1.0f, (float) (0.5 + 0.7 * std::sin (juce::MathConstants<double>::twoPi * 9.0 * t)));
+                    drivesRight[(size_t) j] = (float) (0.4 + 0.3 * std::cos (juce::MathConstants<double>::twoPi * 5.0 * t));
+                }
+
+                const auto offset = (size_t) (start * factor);
+                vm::Brolt2::DriveShaper::processModulatedPair (pairLeft, pairRight, outLeft.data() + offset, outRight.data() + offset, n,
+                                                               factor, drivesLeft.data(), drivesRight.data());
+                left.processModulated (expectedLeft.data() + offset, n, factor, drivesLeft.data());
+                right.processModulated (expectedRight.data() + offset, n, factor, drivesRight.data());
+                start += n;
+            }
+
+            EXPECT_EQ (outLeft, expectedLeft) << factor << "x, character " << leftCharacter;
+            EXPECT_EQ (outRight, expectedRight) << factor << "x, character " << rightCharacter;
+        }
+    }
+}
+
 TEST (DriveStage, DcBlockerCornerScalesWithTheOversamplingFactor)
 {
     vm::Brolt2::DriveShaper shaper;
