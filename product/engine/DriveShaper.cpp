@@ -141,7 +141,14 @@ namespace
     void hostConstantsFor (T g, float characterShape, T* out) noexcept
     {
         out[HostConstant::input] = FastMath::exp2 (g * 4.0f); // 16^g
-        const auto a = clamp01 ((0.2f + 0.8f * FastMath::pow (clamp01 (g), 0.8f)) * characterShape);
+
+        // pow (g, 0.8) for g in [0, 1], as FastMath::pow: there log2 g <= 0, so the exponential is the
+        // cheaper exp2OfNonPositive (the same polynomial and error bound).
+        const auto w = clamp01 (g);
+        const auto positive = w >= splat<T> (std::numeric_limits<float>::min());
+        const auto wetShape = select (positive, FastMath::exp2OfNonPositive (FastMath::log2 (select (positive, w, splat<T> (1.0f))) * 0.8f),
+                                      splat<T> (0.0f));
+        const auto a = clamp01 ((0.2f + 0.8f * wetShape) * characterShape);
         out[HostConstant::amount] = a;
         out[HostConstant::preGain] = FastMath::exp2 (a * 3.32192809f); // 10^a
         const auto base = 0.2f + 9.8f * a;
