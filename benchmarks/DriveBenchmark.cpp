@@ -78,10 +78,12 @@ void BM_DriveModulated (benchmark::State& state)
 }
 BENCHMARK (BM_DriveModulated)->Arg (1)->Arg (2)->Arg (4)->Arg (8)->ArgName ("factor")->Unit (benchmark::kMicrosecond);
 
-/** The same through the pair form, as the engine runs a stereo drive: both channels' glides side by side. */
+/** The same through the pair form, as the engine runs a stereo drive: both channels' glides side by side;
+    with sameDrives:1 both channels take the left drives (a modulation without stereo offset). */
 void BM_DriveModulatedPair (benchmark::State& state)
 {
     DriveRig rig ((int) state.range (0));
+    const auto& rightDrives = state.range (1) != 0 ? rig.drivesLeft : rig.drivesRight;
 
     for (auto _ : state)
     {
@@ -92,7 +94,7 @@ void BM_DriveModulatedPair (benchmark::State& state)
         state.ResumeTiming();
 
         vm::Brolt2::DriveShaper::processModulatedPair (rig.left, rig.right, rig.workLeft.data(), rig.workRight.data(), block,
-                                                       rig.factor, rig.drivesLeft.data(), rig.drivesRight.data());
+                                                       rig.factor, rig.drivesLeft.data(), rightDrives.data());
         benchmark::DoNotOptimize (rig.workLeft.data());
         benchmark::DoNotOptimize (rig.workRight.data());
     }
@@ -100,7 +102,7 @@ void BM_DriveModulatedPair (benchmark::State& state)
     state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * block,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK (BM_DriveModulatedPair)->Arg (1)->Arg (2)->ArgName ("factor")->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_DriveModulatedPair)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "factor", "sameDrives" })->Unit (benchmark::kMicrosecond);
 
 void BM_DriveBlock (benchmark::State& state)
 {

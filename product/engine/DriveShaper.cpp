@@ -905,7 +905,23 @@ void DriveShaper::processModulatedPair (DriveShaper& left, DriveShaper& right, f
     for (int j = 0; j < numHostSamples; j += hostPerChunk)
     {
         const auto n = std::min (hostPerChunk, numHostSamples - j);
-        const std::array<CurveSpan, 2> curves { left.computeHostConstants (n, leftDrives + j), right.computeHostConstants (n, rightDrives + j) };
+        const auto leftCurve = left.computeHostConstants (n, leftDrives + j);
+
+        // A modulation without stereo offset gives both channels the same drives: the same constants.
+        const auto sameDrives = left.character == right.character && std::equal (leftDrives + j, leftDrives + j + n, rightDrives + j);
+        if (sameDrives)
+        {
+            auto& from = left.hostConstants;
+            auto& to = right.hostConstants;
+            for (auto [source, destination] : { std::pair (&from.input, &to.input), std::pair (&from.amount, &to.amount),
+                                                std::pair (&from.preGain, &to.preGain), std::pair (&from.exponentPos, &to.exponentPos),
+                                                std::pair (&from.exponentNeg, &to.exponentNeg), std::pair (&from.invNormPos, &to.invNormPos),
+                                                std::pair (&from.invNormNeg, &to.invNormNeg), std::pair (&from.blend, &to.blend),
+                                                std::pair (&from.curveOn, &to.curveOn) })
+                std::copy (source->begin(), source->begin() + n, destination->begin());
+        }
+
+        const std::array<CurveSpan, 2> curves { leftCurve, sameDrives ? leftCurve : right.computeHostConstants (n, rightDrives + j) };
         glideSampleBySample<2> ({ &left, &right }, n, factor, { leftDrives + j, rightDrives + j }, curves);
         left.shapeSampleBySample (leftSamples + j * factor, n, factor);
         right.shapeSampleBySample (rightSamples + j * factor, n, factor);

@@ -164,14 +164,16 @@ TEST (DriveStage, ShapersRunAsAPairExactlyAsOneByOne)
 
 /** The modulated pair form against each channel alone, bit for bit: blocks that leave remainders in every
     grouping, the characters of the two channels apart (0: no curve; 1e-44: an amount that rounds to 0 at
-    low drives only, so the curve is on at some host samples; full), drives that differ per channel. */
+    low drives only, so the curve is on at some host samples; full), drives that differ per channel or
+    (a modulation without stereo offset) are the same. */
 TEST (DriveStage, ModulatedShapersRunAsAPairExactlyAsOneByOne)
 {
-    const std::pair<float, float> characters[] = { { 0.0f, 0.5f }, { 1.0e-44f, 1.0f }, { 0.3f, 0.0f } };
+    struct Case { float leftCharacter, rightCharacter; bool sameDrives; };
+    const Case cases[] = { { 0.0f, 0.5f, false }, { 1.0e-44f, 1.0f, false }, { 0.3f, 0.0f, false }, { 0.6f, 0.6f, true }, { 0.0f, 0.0f, true } };
 
     for (const auto factor : { 1, 2, 4 })
     {
-        for (const auto& [leftCharacter, rightCharacter] : characters)
+        for (const auto& [leftCharacter, rightCharacter, sameDrives] : cases)
         {
             vm::Brolt2::DriveShaper pairLeft, pairRight, left, right;
             for (auto* shaper : { &pairLeft, &pairRight, &left, &right })
@@ -193,7 +195,8 @@ TEST (DriveStage, ModulatedShapersRunAsAPairExactlyAsOneByOne)
                 {
                     const auto t = (double) (start + j) / 48000.0;
                     drivesLeft[(size_t) j] = juce::jlimit (0.0f, 1.0f, (float) (0.5 + 0.7 * std::sin (juce::MathConstants<double>::twoPi * 9.0 * t)));
-                    drivesRight[(size_t) j] = (float) (0.4 + 0.3 * std::cos (juce::MathConstants<double>::twoPi * 5.0 * t));
+                    drivesRight[(size_t) j] = sameDrives ? drivesLeft[(size_t) j]
+                                                         : (float) (0.4 + 0.3 * std::cos (juce::MathConstants<double>::twoPi * 5.0 * t));
                 }
 
                 const auto offset = (size_t) (start * factor);
