@@ -95,12 +95,10 @@ BENCHMARK (BM_PluginProcessBlock)->DenseRange (0, 3)->ArgName ("oversampling")->
 void BM_PluginProcessBlockDefaults (benchmark::State& state) { runPluginProcessBlock (state, configureDefaults); }
 BENCHMARK (BM_PluginProcessBlockDefaults)->DenseRange (0, 3)->ArgName ("oversampling")->Unit (benchmark::kMicrosecond);
 
-void BM_BareOversampler (benchmark::State& state)
+// Up- and down-sampling only, noise in, nothing between.
+template <typename Oversampler>
+void runOversampler (benchmark::State& state, Oversampler& oversampler)
 {
-    const auto factorLog2 = (size_t) state.range (0);
-    juce::dsp::Oversampling<float> oversampler (2, factorLog2,
-                                                juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
-                                                false, true);
     oversampler.initProcessing (block);
 
     juce::AudioBuffer<float> input (2, block), buffer (2, block);
@@ -119,29 +117,21 @@ void BM_BareOversampler (benchmark::State& state)
 
     reportPerFrame (state);
 }
+
+void BM_BareOversampler (benchmark::State& state)
+{
+    juce::dsp::Oversampling<float> oversampler (2, (size_t) state.range (0),
+                                                juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
+                                                false, true);
+    runOversampler (state, oversampler);
+}
 BENCHMARK (BM_BareOversampler)->DenseRange (1, 3)->ArgName ("factorLog2")->Unit (benchmark::kMicrosecond);
 
 // The engine's own stereo oversampler, the same filters as the bare one with both channels in one register.
 void BM_EngineOversampler (benchmark::State& state)
 {
     vm::Brolt2::StereoOversampler oversampler ((int) state.range (0));
-    oversampler.initProcessing (block);
-
-    juce::AudioBuffer<float> input (2, block), buffer (2, block);
-    juce::Random random (1);
-    fillNoise (input, random);
-
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (input, true);
-        juce::dsp::AudioBlock<float> audio (buffer);
-        auto up = oversampler.processSamplesUp (audio);
-        benchmark::DoNotOptimize (up.getChannelPointer (0));
-        oversampler.processSamplesDown (audio);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    reportPerFrame (state);
+    runOversampler (state, oversampler);
 }
 BENCHMARK (BM_EngineOversampler)->DenseRange (1, 3)->ArgName ("factorLog2")->Unit (benchmark::kMicrosecond);
 

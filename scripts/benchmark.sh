@@ -47,6 +47,10 @@ for title, name, offNs, offRatio, x8Ratio in cases:
         if choice == 3:
             line += f"   goal <= {x8Ratio}"
         print(line)
+own = [(names[c], ns.get(f"BM_EngineOversampler/factorLog2:{c}"), ns.get(f"BM_BareOversampler/factorLog2:{c}")) for c in (1, 2, 3)]
+if all(o and r for _, o, r in own):
+    print("\nThe engine's own oversampler (the same filters, both channels in one register): "
+          + ", ".join(f"{n} {o:.1f} ns ({o / r:.2f} x bare)" for n, o, r in own))
 if instance:
     print(f"\nSecond instance: {instance['ms']:.2f} ms to construct and prepare (goal < 20 ms), "
           f"heap {instance['mb']:.2f} MB (goal < 8 MB)")
