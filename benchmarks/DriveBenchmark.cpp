@@ -55,9 +55,13 @@ struct DriveRig
     long phase = 0;
 };
 
-void BM_DriveModulated (benchmark::State& state)
+/** Runs the modulated form through process (rig, rightDrives) block after block, each block with fresh
+    input and the next drives; with sameDrives the right channel takes the left drives. */
+template <typename Process>
+void runModulated (benchmark::State& state, bool sameDrives, Process&& process)
 {
     DriveRig rig ((int) state.range (0));
+    const auto& rightDrives = sameDrives ? rig.drivesLeft : rig.drivesRight;
 
     for (auto _ : state)
     {
@@ -67,8 +71,7 @@ void BM_DriveModulated (benchmark::State& state)
         rig.nextDrives();
         state.ResumeTiming();
 
-        rig.left.processModulated (rig.workLeft.data(), block, rig.factor, rig.drivesLeft.data());
-        rig.right.processModulated (rig.workRight.data(), block, rig.factor, rig.drivesRight.data());
+        process (rig, rightDrives.data());
         benchmark::DoNotOptimize (rig.workLeft.data());
         benchmark::DoNotOptimize (rig.workRight.data());
     }
@@ -76,31 +79,27 @@ void BM_DriveModulated (benchmark::State& state)
     state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * block,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+/** Each channel on its own. */
+void BM_DriveModulated (benchmark::State& state)
+{
+    runModulated (state, false, [] (DriveRig& rig, const float* rightDrives)
+    {
+        rig.left.processModulated (rig.workLeft.data(), block, rig.factor, rig.drivesLeft.data());
+        rig.right.processModulated (rig.workRight.data(), block, rig.factor, rightDrives);
+    });
+}
 BENCHMARK (BM_DriveModulated)->Arg (1)->Arg (2)->Arg (4)->Arg (8)->ArgName ("factor")->Unit (benchmark::kMicrosecond);
 
-/** The same through the pair form, as the engine runs a stereo drive: both channels' glides side by side;
-    with sameDrives:1 both channels take the left drives (a modulation without stereo offset). */
+/** Through the pair form, as the engine runs a stereo drive: both channels' glides side by side, and with
+    sameDrives:1 (a modulation without stereo offset) one set of host-sample constants for both. */
 void BM_DriveModulatedPair (benchmark::State& state)
 {
-    DriveRig rig ((int) state.range (0));
-    const auto& rightDrives = state.range (1) != 0 ? rig.drivesLeft : rig.drivesRight;
-
-    for (auto _ : state)
+    runModulated (state, state.range (1) != 0, [] (DriveRig& rig, const float* rightDrives)
     {
-        state.PauseTiming();
-        rig.workLeft = rig.sourceLeft;
-        rig.workRight = rig.sourceRight;
-        rig.nextDrives();
-        state.ResumeTiming();
-
         vm::Brolt2::DriveShaper::processModulatedPair (rig.left, rig.right, rig.workLeft.data(), rig.workRight.data(), block,
-                                                       rig.factor, rig.drivesLeft.data(), rightDrives.data());
-        benchmark::DoNotOptimize (rig.workLeft.data());
-        benchmark::DoNotOptimize (rig.workRight.data());
-    }
-
-    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * block,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                       rig.factor, rig.drivesLeft.data(), rightDrives);
+    });
 }
 BENCHMARK (BM_DriveModulatedPair)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->ArgNames ({ "factor", "sameDrives" })->Unit (benchmark::kMicrosecond);
 

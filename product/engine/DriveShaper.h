@@ -20,8 +20,11 @@ namespace vm::Brolt2
     Speed: the work runs four samples at a time. The DC blocker's recursion is summed four samples at a
     time too (a prefix sum in the register's lanes), the character curve takes its exponential from
     FastMath, and under modulation the per-host-sample constants (powers, exponentials) come from FastMath
-    and each run of equal targets glides in closed form, gain = target + (start - target) (255/256)^k.
-    Each differs from the sample-by-sample form by rounding alone (below -100 dB of the output). */
+    and each run of equal targets glides in closed form at factors 4 and 8, gain = target + (start - target)
+    (255/256)^k. Each differs from the sample-by-sample form by rounding alone (below -100 dB of the output).
+    At factors 1 and 2 the glides step per sample, one register per channel holding its input, wet, dry and
+    curve pre-gain glides (the same to the bit); the pair form steps both channels' registers side by side
+    and, where the two channels have the same drives, works the per-host-sample constants out once. */
 class DriveShaper
 {
 public:
@@ -57,7 +60,8 @@ public:
     void processModulated (float* samples, int numHostSamples, int factor, const float* drives) noexcept;
 
     /** The modulated form of two shapers (left and right channel) at once, the same as processModulated()
-        on each: at factors 1 and 2 their gain glides step side by side, so the two chains overlap. */
+        on each (factor 1, 2, 4 or 8): at factors 1 and 2 their gain glides step side by side, so the two
+        chains overlap, and channels with the same drives and character share the host-sample constants. */
     static void processModulatedPair (DriveShaper& left, DriveShaper& right, float* leftSamples, float* rightSamples,
                                       int numHostSamples, int factor, const float* leftDrives, const float* rightDrives) noexcept;
 
