@@ -6,6 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
+/** Marks a lambda whose inlining the speed of its caller depends on (the optimiser may otherwise keep a
+    large one out of line, its state then passing through memory). */
+#if defined (__GNUC__) || defined (__clang__)
+ #define BROLT2_INLINE_LAMBDA __attribute__ ((always_inline))
+#else
+ #define BROLT2_INLINE_LAMBDA
+#endif
+
 namespace vm::Brolt2
 {
 
@@ -481,7 +489,7 @@ void DriveShaper::shapeInRuns (float* samples, int numHostSamples, const float* 
 
     // `together` host samples at once, their registers side by side, so that the chains of work (three
     // divisions, then the curve's exponential) overlap.
-    auto runOf = [&] (auto togetherConstant, int first)
+    auto runOf = [&] (auto togetherConstant, int first) BROLT2_INLINE_LAMBDA
     {
         constexpr int together = decltype (togetherConstant)::value;
         constexpr int count = perHost * together;
