@@ -47,6 +47,16 @@ struct HighPassLadderCore
         G = g; B = b; k = feedback; inputGain = in; outputGain = out;
     }
 
+    /** fn (member) for each coefficient and product that tick() reads, always in this order. */
+    static constexpr int numTickCoefficients = 14;
+
+    template <typename Core, typename Fn>
+    static void forEachTickCoefficient (Core& core, Fn&& fn)
+    {
+        fn (core.inputGain); fn (core.outputGain); fn (core.G); fn (core.B); fn (core.e); fn (core.e2); fn (core.e4);
+        fn (core.D); fn (core.De); fn (core.De3); fn (core.ek); fn (core.e2k); fn (core.C); fn (core.Ck);
+    }
+
     /** The products tick() takes, after G, B or k changed. */
     void updateProducts() noexcept
     {

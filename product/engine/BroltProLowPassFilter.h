@@ -49,6 +49,16 @@ struct LowPassLadderCore
         G = g; B = b; G4 = g4; H = h; k = feedback; inputGain = in; outputGain = out;
     }
 
+    /** fn (member) for each coefficient and product that tick() reads, always in this order. */
+    static constexpr int numTickCoefficients = 15;
+
+    template <typename Core, typename Fn>
+    static void forEachTickCoefficient (Core& core, Fn&& fn)
+    {
+        fn (core.inputGain); fn (core.outputGain); fn (core.G); fn (core.B); fn (core.G2); fn (core.G3); fn (core.G4);
+        fn (core.H); fn (core.HG); fn (core.HG3); fn (core.Gk); fn (core.G2k); fn (core.G3k); fn (core.C); fn (core.Ck);
+    }
+
     /** The products tick() takes, after G, B, G4, H or k changed. */
     void updateProducts() noexcept
     {
