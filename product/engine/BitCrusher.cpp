@@ -140,6 +140,29 @@ namespace
 
         JUCE_DECLARE_NON_COPYABLE (InlineRandom)
     };
+    /** Per-channel dither: one triangular value for each sample at or above 1e-5 in magnitude, 0 for the
+        others, drawn frame by frame and channel by channel as the sample-by-sample form draws them. The
+        draws only depend on how many there are, so they are made first in one run (fillTriangular's
+        side-by-side chains) and then handed out in order; scratch holds numChannels n values. */
+    void drawWhereSounding (InlineRandom& generator, const float* const* samples, float* const* r,
+                            int numChannels, int n, float* scratch) noexcept
+    {
+        int count = 0;
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < numChannels; ++ch)
+                count += std::abs (samples[ch][i]) >= 1.0e-5f ? 1 : 0;
+
+        generator.fillTriangular (scratch, count);
+
+        int next = 0;
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                const auto sounding = std::abs (samples[ch][i]) >= 1.0e-5f;
+                r[ch][i] = sounding ? scratch[next] : 0.0f;
+                next += sounding ? 1 : 0;
+            }
+    }
 }
 
 float BitCrusher::quantise (float x, float level, float dither, float r) noexcept
@@ -197,11 +220,11 @@ void BitCrusher::process (juce::AudioBuffer<float>& buffer, int numSamples) noex
         {
             const auto n = juce::jmin (chunkSize, numSamples - start);
             auto* data = buffer.getWritePointer (ch) + start;
-            auto* r = chunkDither[0].data();
-            for (int i = 0; i < n; ++i)
-                r[i] = std::abs (data[i]) >= 1.0e-5f ? generator.nextTriangular() : 0.0f;
+            float* r[] = { chunkDither[0].data() };
+            const float* samples[] = { data };
+            drawWhereSounding (generator, samples, r, 1, n, draws.data());
 
-            quantiseWithDither (data, n, ConstantLevel { levels[(size_t) ch] }, r, D);
+            quantiseWithDither (data, n, ConstantLevel { levels[(size_t) ch] }, r[0], D);
         }
     }
 }
@@ -254,9 +277,9 @@ void BitCrusher::processModulated (juce::AudioBuffer<float>& buffer, int numSamp
             }
             else
             {
-                for (int i = 0; i < n; ++i)
-                    for (int ch = 0; ch < channels; ++ch)
-                        chunkDither[(size_t) ch][(size_t) i] = std::abs (samples[ch][start + i]) >= 1.0e-5f ? generator.nextTriangular() : 0.0f;
+                const float* from[] = { samples[0] + start, samples[channels > 1 ? 1 : 0] + start };
+                float* r[] = { chunkDither[0].data(), chunkDither[1].data() };
+                drawWhereSounding (generator, from, r, channels, n, draws.data());
             }
         }
 

@@ -51,6 +51,7 @@ private:
     juce::Random random;
     std::array<std::array<float, chunkSize>, numChannels> chunkLevels {};
     std::array<std::array<float, chunkSize>, numChannels> chunkDither {}; // each sample's triangular value
+    std::array<float, numChannels * chunkSize> draws {};                  // per-channel dither's draws, in order
 };
 
 } // namespace vm::Brolt2

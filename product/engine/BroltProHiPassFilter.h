@@ -15,7 +15,12 @@ namespace vm::Brolt2
     u = x - k y4 and each stage gives its input minus its bilinear low-pass, h = u - (G u + s) = e u - s.
     The sums are grouped so that the chain of steps a sample waits for is short: y4 takes the state
     completed last (s3) last and multiplies by the reciprocal of the denominator, and h1, h2 and the
-    saturators' inputs come from y4 directly (expanded), instead of stage after stage; the products that
+    saturators' inputs come from y4 directly (expanded), instead of stage after stage. The saturators'
+    inputs, on the loop that sets the speed (saturated state to saturated state), are expanded further,
+    with r = D (e^4 x - e^2 s2 - s4) the part of y4 without s1 and s3:
+        G u - B l1  = (C x - C k r) - (B - C k D e^3) s1 + C k D e s3,
+        G h2 - B l3 = (C (e^2 x - s2) - C e^2 k r) - C D e s1 - (B - C k D e^3) s3,   C = G (1 - B),
+    so that each saturated state reaches the next through one product and two sums. The products that
     takes are worked out with the coefficients (updateProducts). */
 template <typename T>
 struct HighPassLadderCore
@@ -26,6 +31,7 @@ struct HighPassLadderCore
     T k = zero(), inputGain = one(), outputGain = one();
     T G = zero(), B = zero();
     T e = one(), e2 = one(), e4 = one(), D = one(), De = one(), De3 = one(), ek = zero(), e2k = zero(), C = zero(), Ck = zero();
+    T K3 = zero(), Q11 = zero(), Q13 = zero(), Q31 = zero();
     T s1 = zero(), s2 = zero(), s3 = zero(), s4 = zero();
     FastTanhSaturator saturator { 1.0e-5f };
 
@@ -47,6 +53,17 @@ struct HighPassLadderCore
         G = g; B = b; k = feedback; inputGain = in; outputGain = out;
     }
 
+    /** fn (member) for each coefficient and product that tick() reads, always in this order. */
+    static constexpr int numTickCoefficients = 18;
+
+    template <typename Core, typename Fn>
+    static void forEachTickCoefficient (Core& core, Fn&& fn)
+    {
+        fn (core.inputGain); fn (core.outputGain); fn (core.G); fn (core.B); fn (core.e); fn (core.e2); fn (core.e4);
+        fn (core.D); fn (core.De); fn (core.De3); fn (core.ek); fn (core.e2k); fn (core.C); fn (core.Ck);
+        fn (core.K3); fn (core.Q11); fn (core.Q13); fn (core.Q31);
+    }
+
     /** The products tick() takes, after G, B or k changed. */
     void updateProducts() noexcept
     {
@@ -60,22 +77,30 @@ struct HighPassLadderCore
         e2k = e2 * k;
         C = G * (1.0f - B);
         Ck = C * k;
+        K3 = C * e2k;
+        Q11 = B - Ck * De3;
+        Q13 = Ck * De;
+        Q31 = C * De;
     }
 
     T tick (T x) noexcept
     {
         x = x * inputGain;
 
-        const auto y4 = (D * ((e4 * x - e2 * s2) - s4) - De3 * s1) - De * s3;
+        const auto r = D * ((e4 * x - e2 * s2) - s4);
+        const auto y4 = (r - De3 * s1) - De * s3;
         const auto h1 = (e * x - s1) - ek * y4;
         const auto h2 = (e2 * x - (e * s1 + s2)) - e2k * y4;
 
         const auto l2 = G * h1 + s2;
         const auto h3 = e * h2 - s3;
 
-        s1 = saturator.processSample ((C * x - B * s1) - Ck * y4); // G u - B l1
+        const auto in1 = ((C * x - Ck * r) - Q11 * s1) + Q13 * s3;           // G u - B l1
+        const auto in3 = ((C * (e2 * x - s2) - K3 * r) - Q31 * s1) - Q11 * s3; // G h2 - B l3
+
+        s1 = saturator.processSample (in1);
         s2 = G * h1 - B * l2;
-        s3 = saturator.processSample (C * h2 - B * s3);            // G h2 - B l3
+        s3 = saturator.processSample (in3);
         const auto w = G * h3;
         s4 = w - B * (w + s4);
 

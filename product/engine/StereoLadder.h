@@ -114,60 +114,59 @@ namespace StereoLadder
     }
 
     /** As run(), with each sample's coefficients worked out from its cutoff and resonance (per channel)
-        as the ladders' setters would, FastMath::tan aside. They are worked out in the same loop, four
-        samples of both channels at a time as two registers of pairs ([left j, right j, left j + 1,
-        right j + 1]), so that this work fills the time the ladders' long chain of dependent steps leaves
-        free. A pair in the upper lanes is moved down for its sample; the lanes above a sample's pair hold
-        finite values that tick() multiplies into the silent lanes 2 and 3 alone. */
+        as the ladders' setters would, FastMath::tan aside, and with the products tick() takes worked out
+        alike. They are worked out four samples of both channels at a time as two registers of pairs
+        ([left j, right j, left j + 1, right j + 1]) and written to a small table, one group of four ahead
+        of the samples being filtered, so that this work fills the time the ladders' long chain of
+        dependent steps leaves free. Each sample loads its pair from the table; the lanes above it hold
+        the next sample's values (or finite padding), which tick() multiplies into the silent lanes 2 and
+        3 alone. */
     template <typename Lanes, typename Filter>
     void runModulated (std::array<Filter, 2>& filters, float* left, float* right, int numSamples,
                        const float* const* cutoffs, const float* const* resonances, float highest, float sampleRate) noexcept
     {
+        using LaneCore = typename Lanes::LaneCore;
+        constexpr auto numTick = LaneCore::numTickCoefficients;
+        constexpr auto stride = 10; // four samples' pairs and a pair of padding, per coefficient
+
         Lanes lanes (filters[0].core, filters[1].core);
         auto& gain0 = filters[0].crossfadeGain;
         auto& gain1 = filters[1].crossfadeGain;
         const CutoffLimits limits (highest, sampleRate);
 
-        auto tick = [&] (const Float4* c, int j)
-        {
-            lanes.setCoefficients (c[G], c[B], c[G4], c[H], c[k], c[inputGain], c[outputGain]);
-            blendedTick (lanes, pair (gain0.getNextValue(), gain1.getNextValue()), left[j], right[j]);
-        };
+        float tables[2][numTick * stride] = {};
 
-        // count (1..4) samples from j, whose cutoffs and resonances start at the four pointers.
-        auto runFour = [&] (const float* cutoffL, const float* cutoffR, const float* resonanceL, const float* resonanceR, int j, int count)
+        // The table for four samples, whose cutoffs and resonances start at the four pointers.
+        auto prepareFour = [&] (const float* cutoffL, const float* cutoffR, const float* resonanceL, const float* resonanceR, float* table)
         {
             const auto c0 = Float4::load (cutoffL), c1 = Float4::load (cutoffR);
             const auto r0 = Float4::load (resonanceL), r1 = Float4::load (resonanceR);
-            Float4 low[numCoefficients], high[numCoefficients], moved[numCoefficients];
-            ladderCoefficients (Float4::interleaveLow (c0, c1), Float4::interleaveLow (r0, r1), limits, low);
-            ladderCoefficients (Float4::interleaveHigh (c0, c1), Float4::interleaveHigh (r0, r1), limits, high);
 
-            tick (low, j);
-            if (count < 2)
-                return;
+            for (int half = 0; half < 2; ++half)
+            {
+                Float4 c[numCoefficients];
+                if (half == 0)
+                    ladderCoefficients (Float4::interleaveLow (c0, c1), Float4::interleaveLow (r0, r1), limits, c);
+                else
+                    ladderCoefficients (Float4::interleaveHigh (c0, c1), Float4::interleaveHigh (r0, r1), limits, c);
 
-            for (int i = 0; i < numCoefficients; ++i)
-                moved[i] = Float4::upperPair (low[i]);
-            tick (moved, j + 1);
-            if (count < 3)
-                return;
+                LaneCore batch;
+                batch.setMainCoefficients (c[G], c[B], c[G4], c[H], c[k], c[inputGain], c[outputGain]);
+                batch.updateProducts();
 
-            tick (high, j + 2);
-            if (count < 4)
-                return;
-
-            for (int i = 0; i < numCoefficients; ++i)
-                moved[i] = Float4::upperPair (high[i]);
-            tick (moved, j + 3);
+                auto* to = table + 4 * half;
+                LaneCore::forEachTickCoefficient (batch, [&to] (const Float4& v) { v.store (to); to += stride; });
+            }
         };
 
-        int j = 0;
-        for (; j + 4 <= numSamples; j += 4)
-            runFour (cutoffs[0] + j, cutoffs[1] + j, resonances[0] + j, resonances[1] + j, j, 4);
-
-        if (j < numSamples)
+        auto prepareGroup = [&] (int group)
         {
+            const auto j = 4 * group;
+            auto* table = tables[group & 1];
+
+            if (j + 4 <= numSamples)
+                return prepareFour (cutoffs[0] + j, cutoffs[1] + j, resonances[0] + j, resonances[1] + j, table);
+
             // The last one to three samples, padded with the last sample's settings.
             float padded[4][4];
             for (int i = 0; i < 4; ++i)
@@ -179,7 +178,27 @@ namespace StereoLadder
                 padded[3][i] = resonances[1][from];
             }
 
-            runFour (padded[0], padded[1], padded[2], padded[3], j, numSamples - j);
+            prepareFour (padded[0], padded[1], padded[2], padded[3], table);
+        };
+
+        const auto numGroups = (numSamples + 3) / 4;
+        prepareGroup (0);
+
+        for (int group = 0; group < numGroups; ++group)
+        {
+            if (group + 1 < numGroups)
+                prepareGroup (group + 1);
+
+            const auto* table = tables[group & 1];
+            const auto j = 4 * group;
+            const auto count = std::min (4, numSamples - j);
+
+            for (int m = 0; m < count; ++m)
+            {
+                const auto* from = table + 2 * m;
+                LaneCore::forEachTickCoefficient (lanes, [&from] (Float4& v) { v = Float4::load (from); from += stride; });
+                blendedTick (lanes, pair (gain0.getNextValue(), gain1.getNextValue()), left[j + m], right[j + m]);
+            }
         }
 
         lanes.store (filters[0].core, filters[1].core);
@@ -187,21 +206,16 @@ namespace StereoLadder
 
     /** Both channels' ladder cores in lanes 0 and 1 (lanes 2 and 3 silent), read from and stored back to
         the filters' own cores. */
-    template <typename Core, typename LaneCore>
-    struct Lanes : LaneCore
+    template <typename Core, typename LaneCoreType>
+    struct Lanes : LaneCoreType
     {
+        using LaneCore = LaneCoreType;
+
         Lanes (const Core& a, const Core& b) noexcept
         {
             a.forEachCoefficient (b, *this, [] (float x, float y, Float4& lanes) { lanes = pair (x, y); });
             this->s1 = pair (a.s1, b.s1); this->s2 = pair (a.s2, b.s2); this->s3 = pair (a.s3, b.s3); this->s4 = pair (a.s4, b.s4);
             this->saturator = a.saturator;
-            this->updateProducts();
-        }
-
-        /** A sample's own coefficients (the ones the high-pass ladder does not take are ignored). */
-        void setCoefficients (Float4 g, Float4 b, Float4 g4, Float4 h, Float4 feedback, Float4 in, Float4 out) noexcept
-        {
-            this->setMainCoefficients (g, b, g4, h, feedback, in, out);
             this->updateProducts();
         }
 

@@ -284,6 +284,38 @@ TEST (Crush, DitherIsTheSameWhateverTheBlockSize)
     }
 }
 
+/** Per-channel dither at a constant depth draws channel by channel through each block, one value for each
+    sample that is not near silence: every sample must get the value the generator gives it one by one in
+    that order (the draws are made ahead in one run, blocks longer than the crusher's inner chunk too). */
+TEST (Crush, PerChannelDitherAtAConstantDepthTakesTheGeneratorsValuesInOrder)
+{
+    constexpr int n = 700;
+    const auto in = noise (n, 43, 0.6f);
+
+    vm::Brolt2::BitCrusher crusher;
+    crusher.setSeed (9);
+    crusher.setDither (0.8f, false);
+    crusher.setBitDepth (0, 7.0f);
+    crusher.setBitDepth (1, 10.0f);
+
+    juce::AudioBuffer<float> buffer (2, n);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < n; ++i)
+            buffer.setSample (ch, i, (i + 3 * ch) % 7 == 0 ? 2.0e-6f : in[(size_t) i] * (ch == 0 ? 1.0f : -0.7f));
+    const auto input = buffer;
+    crusher.process (buffer, n);
+
+    juce::Random reference (9);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < n; ++i)
+        {
+            const auto x = input.getSample (ch, i);
+            const auto r = std::abs (x) >= 1.0e-5f ? reference.nextFloat() - reference.nextFloat() : 0.0f;
+            ASSERT_EQ (buffer.getSample (ch, i), vm::Brolt2::BitCrusher::quantise (x, crusher.getLevel (ch), 0.8f, r))
+                << "channel " << ch << ", sample " << i;
+        }
+}
+
 //==============================================================================
 struct HoldCase { double rate; float amount; };
 
