@@ -76,6 +76,20 @@ void StereoComplexLFO::renderBlock (TempoSync& tempoSync,
                                     const juce::AudioPlayHead::PositionInfo* hostPosition,
                                     const juce::AudioPlayHead::PositionInfo& storedPosition)
 {
+    renderValues (tempoSync, buffer, numSamples, settings, hostPosition, storedPosition);
+    smoothRendered (buffer, smoothing);
+}
+
+void StereoComplexLFO::renderValues (TempoSync& tempoSync,
+                                     juce::AudioBuffer<float>& buffer,
+                                     int numSamples,
+                                     const Settings& settings,
+                                     const juce::AudioPlayHead::PositionInfo* hostPosition,
+                                     const juce::AudioPlayHead::PositionInfo& storedPosition)
+{
+    renderedSamples = 0;
+    renderedChannels = 0;
+
     const juce::AudioPlayHead::PositionInfo noPosition;
 
     // Sync switch and division.
@@ -156,23 +170,97 @@ void StereoComplexLFO::renderBlock (TempoSync& tempoSync,
     if (n <= 0)
         return;
 
-    std::array<bool, 2> constant { true, true };
+    renderedConstant = { true, true };
 
     for (int ch = 0; ch < numOut; ++ch)
     {
         auto* out = buffer.getWritePointer (ch);
-        constant[(size_t) ch] = channels[(size_t) ch]->render (out, n);
+        renderedConstant[(size_t) ch] = channels[(size_t) ch]->render (out, n);
         values[(size_t) ch].store (out[n - 1], std::memory_order_relaxed);
     }
 
+    renderedSamples = n;
+    renderedChannels = numOut;
+}
+
+void StereoComplexLFO::smoothRendered (juce::AudioBuffer<float>& buffer, std::array<juce::dsp::IIR::Filter<float>, 2>& smoothing)
+{
+    const auto n = renderedSamples;
+    const auto numOut = renderedChannels;
+    if (n <= 0)
+        return;
+
     if (numOut == 2 && isFirstOrder (smoothing[0]) && isFirstOrder (smoothing[1]))
     {
-        smoothPair (smoothing, buffer.getWritePointer (0), buffer.getWritePointer (1), n, constant[0], constant[1]);
+        smoothPair (smoothing, buffer.getWritePointer (0), buffer.getWritePointer (1), n, renderedConstant[0], renderedConstant[1]);
         return;
     }
 
     for (int ch = 0; ch < numOut; ++ch)
-        smooth (smoothing[(size_t) ch], buffer.getWritePointer (ch), n, constant[(size_t) ch]);
+        smooth (smoothing[(size_t) ch], buffer.getWritePointer (ch), n, renderedConstant[(size_t) ch]);
+}
+
+void StereoComplexLFO::smoothRendered (StereoComplexLFO& first, juce::AudioBuffer<float>& firstBuffer,
+                                       std::array<juce::dsp::IIR::Filter<float>, 2>& firstSmoothing,
+                                       StereoComplexLFO& second, juce::AudioBuffer<float>& secondBuffer,
+                                       std::array<juce::dsp::IIR::Filter<float>, 2>& secondSmoothing)
+{
+    const auto n = first.renderedSamples;
+    const auto together = n > 0 && second.renderedSamples == n && first.renderedChannels == 2 && second.renderedChannels == 2
+                       && isFirstOrder (firstSmoothing[0]) && isFirstOrder (firstSmoothing[1])
+                       && isFirstOrder (secondSmoothing[0]) && isFirstOrder (secondSmoothing[1]);
+
+    if (! together)
+    {
+        first.smoothRendered (firstBuffer, firstSmoothing);
+        second.smoothRendered (secondBuffer, secondSmoothing);
+        return;
+    }
+
+    using simd::Float4;
+
+    // smoothPair's step for the four channels in the lanes of one register: two recursions for the
+    // price of one.
+    std::array<juce::dsp::IIR::Filter<float>*, 4> filters { &firstSmoothing[0], &firstSmoothing[1], &secondSmoothing[0], &secondSmoothing[1] };
+    std::array<float*, 4> data { firstBuffer.getWritePointer (0), firstBuffer.getWritePointer (1),
+                                 secondBuffer.getWritePointer (0), secondBuffer.getWritePointer (1) };
+    const auto coefficient = [&filters] (int k)
+    {
+        const auto at = [&filters, k] (size_t f) { return filters[f]->coefficients->getRawCoefficients()[k]; };
+        return Float4::make (at (0), at (1), at (2), at (3));
+    };
+
+    const auto b0 = coefficient (0), b1 = coefficient (1), a1 = coefficient (2);
+    const auto zero = Float4::broadcast (0.0f), one = Float4::broadcast (1.0f);
+    const auto allConstant = first.renderedConstant[0] && first.renderedConstant[1]
+                          && second.renderedConstant[0] && second.renderedConstant[1];
+    auto s = Float4::make (filters[0]->processSample (0.0f), filters[1]->processSample (0.0f),
+                           filters[2]->processSample (0.0f), filters[3]->processSample (0.0f));
+    alignas (16) float lanes[4];
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto x = Float4::make (data[0][i], data[1][i], data[2][i], data[3][i]);
+        const auto y = b0 * x + s;
+        const auto next = b1 * x - a1 * y;
+        auto clipped = Float4::select (y < zero, zero, y);
+        clipped = Float4::select (one < clipped, one, clipped);
+        clipped.store (lanes);
+        for (size_t c = 0; c < 4; ++c)
+            data[c][i] = lanes[c];
+
+        if (allConstant && Float4::all (Float4::equal (next, s)))
+        {
+            for (size_t c = 0; c < 4; ++c)
+                std::fill (data[c] + i + 1, data[c] + n, lanes[c]);
+            break;
+        }
+
+        s = next;
+    }
+
+    for (size_t c = 0; c < 4; ++c)
+        filters[c]->reset (s.lane ((int) c));
 }
 
 bool StereoComplexLFO::isFirstOrder (const juce::dsp::IIR::Filter<float>& filter) noexcept

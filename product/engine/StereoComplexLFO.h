@@ -58,6 +58,24 @@ public:
                       const juce::AudioPlayHead::PositionInfo* hostPosition,
                       const juce::AudioPlayHead::PositionInfo& storedPosition);
 
+    /** renderBlock in two steps, so that two LFOs can share their smoothing: renderValues writes the
+        raw values, smoothRendered then smooths and clips them, exactly as renderBlock would. */
+    void renderValues (TempoSync& tempoSync,
+                       juce::AudioBuffer<float>& buffer,
+                       int numSamples,
+                       const Settings& settings,
+                       const juce::AudioPlayHead::PositionInfo* hostPosition,
+                       const juce::AudioPlayHead::PositionInfo& storedPosition);
+    void smoothRendered (juce::AudioBuffer<float>& buffer, std::array<juce::dsp::IIR::Filter<float>, 2>& smoothing);
+
+    /** smoothRendered for two LFOs: when both rendered two channels of the same length through
+        first-order filters, all four channels run in the lanes of one register, each giving exactly what
+        it gives alone. */
+    static void smoothRendered (StereoComplexLFO& first, juce::AudioBuffer<float>& firstBuffer,
+                                std::array<juce::dsp::IIR::Filter<float>, 2>& firstSmoothing,
+                                StereoComplexLFO& second, juce::AudioBuffer<float>& secondBuffer,
+                                std::array<juce::dsp::IIR::Filter<float>, 2>& secondSmoothing);
+
     //==============================================================================
     /** The latest value of channel 0 or 1 (0..1), for the editor. */
     float getCurrentValue (int channel) const noexcept;
@@ -84,6 +102,10 @@ private:
     static bool isFirstOrder (const juce::dsp::IIR::Filter<float>& filter) noexcept;
 
     std::array<std::unique_ptr<ComplexLFO>, 2> channels;
+    /** What the last renderValues left for smoothRendered: samples and channels written, and whether
+        each channel's values were all the same. */
+    int renderedSamples = 0, renderedChannels = 0;
+    std::array<bool, 2> renderedConstant { true, true };
     std::array<std::atomic<float>, 2> values { { 0.0f, 0.0f } };
     std::atomic<int> waveform { 0 };
 
