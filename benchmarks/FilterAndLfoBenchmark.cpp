@@ -1,6 +1,7 @@
 // Cost per stereo frame at 48 kHz in 512-sample blocks of one filter section for each type, with fixed
 // settings (coefficients computed once) and with an LFO sweeping the cutoff (coefficients recomputed every
-// sample), and of rendering one stereo LFO for each waveform, and the plug-in's two LFOs smoothed apart or together.
+// sample), and of rendering one stereo LFO for each waveform, and the plug-in's two LFOs smoothed apart
+// or together.
 
 #include "product/engine/FilterSection.h"
 #include "product/engine/StereoComplexLFO.h"
