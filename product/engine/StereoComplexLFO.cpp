@@ -192,7 +192,8 @@ void StereoComplexLFO::smoothRendered (juce::AudioBuffer<float>& buffer, std::ar
 
     if (numOut == 2 && isFirstOrder (smoothing[0]) && isFirstOrder (smoothing[1]))
     {
-        smoothPair (smoothing, buffer.getWritePointer (0), buffer.getWritePointer (1), n, renderedConstant[0], renderedConstant[1]);
+        smoothInLanes<2> ({ &smoothing[0], &smoothing[1] }, { buffer.getWritePointer (0), buffer.getWritePointer (1) }, n,
+                          renderedConstant[0] && renderedConstant[1]);
         return;
     }
 
@@ -217,50 +218,12 @@ void StereoComplexLFO::smoothRendered (StereoComplexLFO& first, juce::AudioBuffe
         return;
     }
 
-    using simd::Float4;
-
-    // smoothPair's step for the four channels in the lanes of one register: two recursions for the
-    // price of one.
-    std::array<juce::dsp::IIR::Filter<float>*, 4> filters { &firstSmoothing[0], &firstSmoothing[1], &secondSmoothing[0], &secondSmoothing[1] };
-    std::array<float*, 4> data { firstBuffer.getWritePointer (0), firstBuffer.getWritePointer (1),
-                                 secondBuffer.getWritePointer (0), secondBuffer.getWritePointer (1) };
-    const auto coefficient = [&filters] (int k)
-    {
-        const auto at = [&filters, k] (size_t f) { return filters[f]->coefficients->getRawCoefficients()[k]; };
-        return Float4::make (at (0), at (1), at (2), at (3));
-    };
-
-    const auto b0 = coefficient (0), b1 = coefficient (1), a1 = coefficient (2);
-    const auto zero = Float4::broadcast (0.0f), one = Float4::broadcast (1.0f);
     const auto allConstant = first.renderedConstant[0] && first.renderedConstant[1]
                           && second.renderedConstant[0] && second.renderedConstant[1];
-    auto s = Float4::make (filters[0]->processSample (0.0f), filters[1]->processSample (0.0f),
-                           filters[2]->processSample (0.0f), filters[3]->processSample (0.0f));
-    alignas (16) float lanes[4];
-
-    for (int i = 0; i < n; ++i)
-    {
-        const auto x = Float4::make (data[0][i], data[1][i], data[2][i], data[3][i]);
-        const auto y = b0 * x + s;
-        const auto next = b1 * x - a1 * y;
-        auto clipped = Float4::select (y < zero, zero, y);
-        clipped = Float4::select (one < clipped, one, clipped);
-        clipped.store (lanes);
-        for (size_t c = 0; c < 4; ++c)
-            data[c][i] = lanes[c];
-
-        if (allConstant && Float4::all (Float4::equal (next, s)))
-        {
-            for (size_t c = 0; c < 4; ++c)
-                std::fill (data[c] + i + 1, data[c] + n, lanes[c]);
-            break;
-        }
-
-        s = next;
-    }
-
-    for (size_t c = 0; c < 4; ++c)
-        filters[c]->reset (s.lane ((int) c));
+    smoothInLanes<4> ({ &firstSmoothing[0], &firstSmoothing[1], &secondSmoothing[0], &secondSmoothing[1] },
+                      { firstBuffer.getWritePointer (0), firstBuffer.getWritePointer (1),
+                        secondBuffer.getWritePointer (0), secondBuffer.getWritePointer (1) },
+                      n, allConstant);
 }
 
 bool StereoComplexLFO::isFirstOrder (const juce::dsp::IIR::Filter<float>& filter) noexcept
@@ -268,45 +231,54 @@ bool StereoComplexLFO::isFirstOrder (const juce::dsp::IIR::Filter<float>& filter
     return filter.coefficients != nullptr && filter.coefficients->getFilterOrder() == 1;
 }
 
-void StereoComplexLFO::smoothPair (std::array<juce::dsp::IIR::Filter<float>, 2>& filters, float* left, float* right,
-                                   int numSamples, bool constantLeft, bool constantRight) noexcept
+template <int numLanes>
+void StereoComplexLFO::smoothInLanes (std::array<juce::dsp::IIR::Filter<float>*, (size_t) numLanes> filters,
+                                      std::array<float*, (size_t) numLanes> data, int numSamples, bool allConstant) noexcept
 {
+    static_assert (numLanes == 2 || numLanes == 4, "Two or four channels share a register");
     using simd::Float4;
 
-    // smooth()'s step for both channels in the lanes of one register, lane by lane the same operations;
-    // the clip as jlimit does it: y < 0 ? 0 : (1 < y ? 1 : y).
-    const auto* c0 = filters[0].coefficients->getRawCoefficients();
-    const auto* c1 = filters[1].coefficients->getRawCoefficients();
-    const auto b0 = Float4::make (c0[0], c1[0], 0.0f, 0.0f);
-    const auto b1 = Float4::make (c0[1], c1[1], 0.0f, 0.0f);
-    const auto a1 = Float4::make (c0[2], c1[2], 0.0f, 0.0f);
+    // smooth()'s step for every channel in the lanes of one register (unused lanes hold 0), lane by lane
+    // the same operations; the clip as jlimit does it: y < 0 ? 0 : (1 < y ? 1 : y).
+    const auto lanesOf = [] (auto&& value)
+    {
+        if constexpr (numLanes == 4)
+            return Float4::make (value (0), value (1), value (2), value (3));
+        else
+            return Float4::make (value (0), value (1), 0.0f, 0.0f);
+    };
+
+    const auto coefficient = [&] (int k) { return lanesOf ([&] (size_t c) { return filters[c]->coefficients->getRawCoefficients()[k]; }); };
+    const auto b0 = coefficient (0), b1 = coefficient (1), a1 = coefficient (2);
     const auto zero = Float4::broadcast (0.0f), one = Float4::broadcast (1.0f);
-    auto s = Float4::make (filters[0].processSample (0.0f), filters[1].processSample (0.0f), 0.0f, 0.0f);
+    auto s = lanesOf ([&] (size_t c) { return filters[c]->processSample (0.0f); });
+    alignas (16) float lanes[4];
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto x = Float4::make (left[i], right[i], 0.0f, 0.0f);
+        const auto x = lanesOf ([&] (size_t c) { return data[c][i]; });
         const auto y = b0 * x + s;
         const auto next = b1 * x - a1 * y;
         auto clipped = Float4::select (y < zero, zero, y);
         clipped = Float4::select (one < clipped, one, clipped);
-        left[i] = clipped.lane (0);
-        right[i] = clipped.lane (1);
+        clipped.store (lanes);
+        for (size_t c = 0; c < (size_t) numLanes; ++c)
+            data[c][i] = lanes[c];
 
         // A constant input that leaves the state where it was gives the same output from here on; a lane
-        // that got there while the other did not simply goes on giving it.
-        if (constantLeft && constantRight && Float4::all (Float4::equal (next, s)))
+        // that got there while the others did not simply goes on giving it.
+        if (allConstant && Float4::all (Float4::equal (next, s)))
         {
-            std::fill (left + i + 1, left + numSamples, left[i]);
-            std::fill (right + i + 1, right + numSamples, right[i]);
+            for (size_t c = 0; c < (size_t) numLanes; ++c)
+                std::fill (data[c] + i + 1, data[c] + numSamples, lanes[c]);
             break;
         }
 
         s = next;
     }
 
-    filters[0].reset (s.lane (0));
-    filters[1].reset (s.lane (1));
+    for (size_t c = 0; c < (size_t) numLanes; ++c)
+        filters[c]->reset (s.lane ((int) c));
 }
 
 void StereoComplexLFO::smooth (juce::dsp::IIR::Filter<float>& filter, float* data, int numSamples, bool constantInput) noexcept

@@ -96,9 +96,11 @@ public:
 private:
     /** The smoothing low-pass over one channel's values, then the clip to 0..1. */
     static void smooth (juce::dsp::IIR::Filter<float>& filter, float* data, int numSamples, bool constantInput) noexcept;
-    /** The same for both channels at once, when both filters are first-order. */
-    static void smoothPair (std::array<juce::dsp::IIR::Filter<float>, 2>& filters, float* left, float* right,
-                            int numSamples, bool constantLeft, bool constantRight) noexcept;
+    /** The same for two or four channels at once (one or two LFOs), in the lanes of one register, when
+        every filter is first-order. */
+    template <int numLanes>
+    static void smoothInLanes (std::array<juce::dsp::IIR::Filter<float>*, (size_t) numLanes> filters,
+                               std::array<float*, (size_t) numLanes> data, int numSamples, bool allConstant) noexcept;
     static bool isFirstOrder (const juce::dsp::IIR::Filter<float>& filter) noexcept;
 
     std::array<std::unique_ptr<ComplexLFO>, 2> channels;
