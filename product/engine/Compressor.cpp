@@ -254,18 +254,43 @@ void Compressor::computeGains (juce::AudioBuffer<float>& target, int start, int 
 
     using simd::Float4;
 
-    // 1. The detector: the largest x^2 over the channels, smoothed (a recursion, one frame at a time).
+    // 1. The detector: the largest x^2 over the channels (both channels four frames at a time), then
+    //    smoothed (a recursion, one frame at a time). The smoothing is written p c + x (1 - c): the
+    //    product x (1 - c) does not wait for the previous frame, so the recursion is one multiply and
+    //    one add long.
+    if (numChannels == 2)
+    {
+        const auto* left = channels[0] + start;
+        const auto* right = channels[1] + start;
+        const auto largest = Float4::broadcast (std::numeric_limits<float>::max());
+        int i = 0;
+        for (; i + 4 <= numFrames; i += 4)
+        {
+            const auto l = Float4::load (left + i), r = Float4::load (right + i);
+            Float4::min (Float4::max (l * l, r * r), largest).store (level + i);
+        }
+        for (; i < numFrames; ++i)
+            level[i] = juce::jmin (juce::jmax (left[i] * left[i], right[i] * right[i]), std::numeric_limits<float>::max());
+    }
+    else
+    {
+        for (int i = 0; i < numFrames; ++i)
+        {
+            float peakPower = 0.0f;
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                const auto x = channels[ch][start + i];
+                peakPower = juce::jmax (peakPower, x * x);
+            }
+            level[i] = juce::jmin (peakPower, std::numeric_limits<float>::max());
+        }
+    }
+
     auto power = detectorPower;
+    const auto keep = detectorCoefficient, take = 1.0f - detectorCoefficient;
     for (int i = 0; i < numFrames; ++i)
     {
-        float peakPower = 0.0f;
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            const auto x = channels[ch][start + i];
-            peakPower = juce::jmax (peakPower, x * x);
-        }
-        peakPower = juce::jmin (peakPower, std::numeric_limits<float>::max());
-        power = peakPower + (power - peakPower) * detectorCoefficient;
+        power = power * keep + level[i] * take;
         level[i] = power;
     }
     detectorPower = power;
@@ -292,6 +317,7 @@ void Compressor::computeGains (juce::AudioBuffer<float>& target, int start, int 
     auto* rampRelease = chunkRelease.data();
     auto* rampThreshold = chunkThreshold.data();
     auto* rampRatio = chunkRatio.data();
+    auto* usedRatios = chunkUsedRatio.data();
     if (ramping)
     {
         auto lastAmount = amountRamp.getCurrentValue();
@@ -356,18 +382,34 @@ void Compressor::computeGains (juce::AudioBuffer<float>& target, int start, int 
             isArmed = false;
         }
 
+        // Rising, the envelope takes the attack step, else the release step. The attack is always the
+        // faster (its coefficient the smaller), so the step taken is the larger of the two in either
+        // case: the maximum gives it without waiting for the comparison.
         const auto rising = over > previousEnvelope;
-        env = over + (previousEnvelope - over) * Float4::select (rising, attack, release);
+        const auto distance = previousEnvelope - over;
+        env = Float4::max (over + distance * attack, over + distance * release);
         ratioNow = ratio + (ratioNow - ratio) * Float4::select (rising, ratioAttack, ratioRelease);
 
-        const auto usedRatio = Float4::max (ratioNow, one);
-        gain[i] = (-env * (usedRatio - one) / usedRatio).first();
+        gain[i] = env.first();
+        usedRatios[i] = Float4::max (ratioNow, one).first();
     }
 
     envelope = env.first();
     ratioState = ratioNow.first();
     holdCounter = hold;
     armed = isArmed;
+
+    // The gain reduction in dB, -envelope (ratio - 1) / ratio, four frames at a time.
+    {
+        int i = 0;
+        for (; i + 4 <= numFrames; i += 4)
+        {
+            const auto usedRatio = Float4::load (usedRatios + i);
+            (-Float4::load (gain + i) * (usedRatio - one) / usedRatio).store (gain + i);
+        }
+        for (; i < numFrames; ++i)
+            gain[i] = -gain[i] * (usedRatios[i] - 1.0f) / usedRatios[i];
+    }
 
     // 2. The linear gain, 10^(G / 20) or 0 at -100 dB and below, four frames at a time.
     {

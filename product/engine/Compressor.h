@@ -173,7 +173,7 @@ private:
     static constexpr int chunkSize = 256;
     static_assert (chunkSize % 4 == 0, "The gain computer works in fours");
     std::array<float, chunkSize> chunkLevel {}, chunkGain {}, chunkMakeup {}, chunkDryMix {};
-    std::array<float, chunkSize> chunkAttack {}, chunkRelease {}, chunkThreshold {}, chunkRatio {};
+    std::array<float, chunkSize> chunkAttack {}, chunkRelease {}, chunkThreshold {}, chunkRatio {}, chunkUsedRatio {};
 
     // The 2-sample delay of the dry signal; its history carries on while the stage is off.
     SimpleDelayLine::Pair dryDelay;

@@ -84,8 +84,21 @@ bool RandomLFO::render (float* out, int numSamples, float low, float high) noexc
     auto p = phase;
     auto v = value();
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < numSamples;)
     {
+        // Until the phase reaches the offset (from below it) or the end of the cycle (from at or above
+        // it), a step neither wraps nor passes the offset: the phase only advances, by the same sum the
+        // full step below makes.
+        const auto next = p < offset ? offset : 1.0f;
+        for (auto b = step + p; b < next && i < numSamples; b = step + p)
+        {
+            p = b;
+            out[i++] = v;
+        }
+
+        if (i == numSamples)
+            break;
+
         // wrapCycle of a sum in [0, 2): x - 1 is exact for x in [1, 2).
         const auto c = p;
         auto b = step + c;
@@ -99,7 +112,7 @@ bool RandomLFO::render (float* out, int numSamples, float low, float high) noexc
             v = value();
         }
 
-        out[i] = v;
+        out[i++] = v;
     }
 
     phase = p;

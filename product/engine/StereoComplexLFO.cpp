@@ -76,6 +76,20 @@ void StereoComplexLFO::renderBlock (TempoSync& tempoSync,
                                     const juce::AudioPlayHead::PositionInfo* hostPosition,
                                     const juce::AudioPlayHead::PositionInfo& storedPosition)
 {
+    renderValues (tempoSync, buffer, numSamples, settings, hostPosition, storedPosition);
+    smoothRendered (buffer, smoothing);
+}
+
+void StereoComplexLFO::renderValues (TempoSync& tempoSync,
+                                     juce::AudioBuffer<float>& buffer,
+                                     int numSamples,
+                                     const Settings& settings,
+                                     const juce::AudioPlayHead::PositionInfo* hostPosition,
+                                     const juce::AudioPlayHead::PositionInfo& storedPosition)
+{
+    renderedSamples = 0;
+    renderedChannels = 0;
+
     const juce::AudioPlayHead::PositionInfo noPosition;
 
     // Sync switch and division.
@@ -156,23 +170,60 @@ void StereoComplexLFO::renderBlock (TempoSync& tempoSync,
     if (n <= 0)
         return;
 
-    std::array<bool, 2> constant { true, true };
+    renderedConstant = { true, true };
 
     for (int ch = 0; ch < numOut; ++ch)
     {
         auto* out = buffer.getWritePointer (ch);
-        constant[(size_t) ch] = channels[(size_t) ch]->render (out, n);
+        renderedConstant[(size_t) ch] = channels[(size_t) ch]->render (out, n);
         values[(size_t) ch].store (out[n - 1], std::memory_order_relaxed);
     }
 
+    renderedSamples = n;
+    renderedChannels = numOut;
+}
+
+void StereoComplexLFO::smoothRendered (juce::AudioBuffer<float>& buffer, std::array<juce::dsp::IIR::Filter<float>, 2>& smoothing)
+{
+    const auto n = renderedSamples;
+    const auto numOut = renderedChannels;
+    if (n <= 0)
+        return;
+
     if (numOut == 2 && isFirstOrder (smoothing[0]) && isFirstOrder (smoothing[1]))
     {
-        smoothPair (smoothing, buffer.getWritePointer (0), buffer.getWritePointer (1), n, constant[0], constant[1]);
+        smoothInLanes<2> ({ &smoothing[0], &smoothing[1] }, { buffer.getWritePointer (0), buffer.getWritePointer (1) }, n,
+                          renderedConstant[0] && renderedConstant[1]);
         return;
     }
 
     for (int ch = 0; ch < numOut; ++ch)
-        smooth (smoothing[(size_t) ch], buffer.getWritePointer (ch), n, constant[(size_t) ch]);
+        smooth (smoothing[(size_t) ch], buffer.getWritePointer (ch), n, renderedConstant[(size_t) ch]);
+}
+
+void StereoComplexLFO::smoothRendered (StereoComplexLFO& first, juce::AudioBuffer<float>& firstBuffer,
+                                       std::array<juce::dsp::IIR::Filter<float>, 2>& firstSmoothing,
+                                       StereoComplexLFO& second, juce::AudioBuffer<float>& secondBuffer,
+                                       std::array<juce::dsp::IIR::Filter<float>, 2>& secondSmoothing)
+{
+    const auto n = first.renderedSamples;
+    const auto together = n > 0 && second.renderedSamples == n && first.renderedChannels == 2 && second.renderedChannels == 2
+                       && isFirstOrder (firstSmoothing[0]) && isFirstOrder (firstSmoothing[1])
+                       && isFirstOrder (secondSmoothing[0]) && isFirstOrder (secondSmoothing[1]);
+
+    if (! together)
+    {
+        first.smoothRendered (firstBuffer, firstSmoothing);
+        second.smoothRendered (secondBuffer, secondSmoothing);
+        return;
+    }
+
+    const auto allConstant = first.renderedConstant[0] && first.renderedConstant[1]
+                          && second.renderedConstant[0] && second.renderedConstant[1];
+    smoothInLanes<4> ({ &firstSmoothing[0], &firstSmoothing[1], &secondSmoothing[0], &secondSmoothing[1] },
+                      { firstBuffer.getWritePointer (0), firstBuffer.getWritePointer (1),
+                        secondBuffer.getWritePointer (0), secondBuffer.getWritePointer (1) },
+                      n, allConstant);
 }
 
 bool StereoComplexLFO::isFirstOrder (const juce::dsp::IIR::Filter<float>& filter) noexcept
@@ -180,45 +231,54 @@ bool StereoComplexLFO::isFirstOrder (const juce::dsp::IIR::Filter<float>& filter
     return filter.coefficients != nullptr && filter.coefficients->getFilterOrder() == 1;
 }
 
-void StereoComplexLFO::smoothPair (std::array<juce::dsp::IIR::Filter<float>, 2>& filters, float* left, float* right,
-                                   int numSamples, bool constantLeft, bool constantRight) noexcept
+template <int numLanes>
+void StereoComplexLFO::smoothInLanes (std::array<juce::dsp::IIR::Filter<float>*, (size_t) numLanes> filters,
+                                      std::array<float*, (size_t) numLanes> data, int numSamples, bool allConstant) noexcept
 {
+    static_assert (numLanes == 2 || numLanes == 4, "Two or four channels share a register");
     using simd::Float4;
 
-    // smooth()'s step for both channels in the lanes of one register, lane by lane the same operations;
-    // the clip as jlimit does it: y < 0 ? 0 : (1 < y ? 1 : y).
-    const auto* c0 = filters[0].coefficients->getRawCoefficients();
-    const auto* c1 = filters[1].coefficients->getRawCoefficients();
-    const auto b0 = Float4::make (c0[0], c1[0], 0.0f, 0.0f);
-    const auto b1 = Float4::make (c0[1], c1[1], 0.0f, 0.0f);
-    const auto a1 = Float4::make (c0[2], c1[2], 0.0f, 0.0f);
+    // smooth()'s step for every channel in the lanes of one register (unused lanes hold 0), lane by lane
+    // the same operations; the clip as jlimit does it: y < 0 ? 0 : (1 < y ? 1 : y).
+    const auto lanesOf = [] (auto&& value)
+    {
+        if constexpr (numLanes == 4)
+            return Float4::make (value (0), value (1), value (2), value (3));
+        else
+            return Float4::make (value (0), value (1), 0.0f, 0.0f);
+    };
+
+    const auto coefficient = [&] (int k) { return lanesOf ([&] (size_t c) { return filters[c]->coefficients->getRawCoefficients()[k]; }); };
+    const auto b0 = coefficient (0), b1 = coefficient (1), a1 = coefficient (2);
     const auto zero = Float4::broadcast (0.0f), one = Float4::broadcast (1.0f);
-    auto s = Float4::make (filters[0].processSample (0.0f), filters[1].processSample (0.0f), 0.0f, 0.0f);
+    auto s = lanesOf ([&] (size_t c) { return filters[c]->processSample (0.0f); });
+    alignas (16) float lanes[4];
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto x = Float4::make (left[i], right[i], 0.0f, 0.0f);
+        const auto x = lanesOf ([&] (size_t c) { return data[c][i]; });
         const auto y = b0 * x + s;
         const auto next = b1 * x - a1 * y;
         auto clipped = Float4::select (y < zero, zero, y);
         clipped = Float4::select (one < clipped, one, clipped);
-        left[i] = clipped.lane (0);
-        right[i] = clipped.lane (1);
+        clipped.store (lanes);
+        for (size_t c = 0; c < (size_t) numLanes; ++c)
+            data[c][i] = lanes[c];
 
         // A constant input that leaves the state where it was gives the same output from here on; a lane
-        // that got there while the other did not simply goes on giving it.
-        if (constantLeft && constantRight && Float4::all (Float4::equal (next, s)))
+        // that got there while the others did not simply goes on giving it.
+        if (allConstant && Float4::all (Float4::equal (next, s)))
         {
-            std::fill (left + i + 1, left + numSamples, left[i]);
-            std::fill (right + i + 1, right + numSamples, right[i]);
+            for (size_t c = 0; c < (size_t) numLanes; ++c)
+                std::fill (data[c] + i + 1, data[c] + numSamples, lanes[c]);
             break;
         }
 
         s = next;
     }
 
-    filters[0].reset (s.lane (0));
-    filters[1].reset (s.lane (1));
+    for (size_t c = 0; c < (size_t) numLanes; ++c)
+        filters[c]->reset (s.lane ((int) c));
 }
 
 void StereoComplexLFO::smooth (juce::dsp::IIR::Filter<float>& filter, float* data, int numSamples, bool constantInput) noexcept

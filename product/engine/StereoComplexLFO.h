@@ -58,6 +58,24 @@ public:
                       const juce::AudioPlayHead::PositionInfo* hostPosition,
                       const juce::AudioPlayHead::PositionInfo& storedPosition);
 
+    /** renderBlock in two steps, so that two LFOs can share their smoothing: renderValues writes the
+        raw values, smoothRendered then smooths and clips them, exactly as renderBlock would. */
+    void renderValues (TempoSync& tempoSync,
+                       juce::AudioBuffer<float>& buffer,
+                       int numSamples,
+                       const Settings& settings,
+                       const juce::AudioPlayHead::PositionInfo* hostPosition,
+                       const juce::AudioPlayHead::PositionInfo& storedPosition);
+    void smoothRendered (juce::AudioBuffer<float>& buffer, std::array<juce::dsp::IIR::Filter<float>, 2>& smoothing);
+
+    /** smoothRendered for two LFOs: when both rendered two channels of the same length through
+        first-order filters, all four channels run in the lanes of one register, each giving exactly what
+        it gives alone. */
+    static void smoothRendered (StereoComplexLFO& first, juce::AudioBuffer<float>& firstBuffer,
+                                std::array<juce::dsp::IIR::Filter<float>, 2>& firstSmoothing,
+                                StereoComplexLFO& second, juce::AudioBuffer<float>& secondBuffer,
+                                std::array<juce::dsp::IIR::Filter<float>, 2>& secondSmoothing);
+
     //==============================================================================
     /** The latest value of channel 0 or 1 (0..1), for the editor. */
     float getCurrentValue (int channel) const noexcept;
@@ -78,12 +96,18 @@ public:
 private:
     /** The smoothing low-pass over one channel's values, then the clip to 0..1. */
     static void smooth (juce::dsp::IIR::Filter<float>& filter, float* data, int numSamples, bool constantInput) noexcept;
-    /** The same for both channels at once, when both filters are first-order. */
-    static void smoothPair (std::array<juce::dsp::IIR::Filter<float>, 2>& filters, float* left, float* right,
-                            int numSamples, bool constantLeft, bool constantRight) noexcept;
+    /** The same for two or four channels at once (one or two LFOs), in the lanes of one register, when
+        every filter is first-order. */
+    template <int numLanes>
+    static void smoothInLanes (std::array<juce::dsp::IIR::Filter<float>*, (size_t) numLanes> filters,
+                               std::array<float*, (size_t) numLanes> data, int numSamples, bool allConstant) noexcept;
     static bool isFirstOrder (const juce::dsp::IIR::Filter<float>& filter) noexcept;
 
     std::array<std::unique_ptr<ComplexLFO>, 2> channels;
+    /** What the last renderValues left for smoothRendered: samples and channels written, and whether
+        each channel's values were all the same. */
+    int renderedSamples = 0, renderedChannels = 0;
+    std::array<bool, 2> renderedConstant { true, true };
     std::array<std::atomic<float>, 2> values { { 0.0f, 0.0f } };
     std::atomic<int> waveform { 0 };
 

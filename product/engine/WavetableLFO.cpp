@@ -152,16 +152,48 @@ void WavetableLFO::render (float* out, int numSamples) noexcept
     const auto* table = currentTable;
     const auto* slope = currentSlope;
 
-    for (int i = 0; i < numSamples; ++i)
+    const auto read = [table, slope] (double c) noexcept
     {
+        const auto k = (int) c;
+        return table[k] + (float) (c - k) * slope[k];
+    };
+
+    for (int i = 0; i < numSamples;)
+    {
+        // A run of samples where neither the phase nor the phase plus the offset can reach the table's
+        // end: there every wrap is the identity and is left out. The run stops a whole table point
+        // short of the end, far more than the rounding of the sums in it can add up to.
+        const auto furthest = offset > 0.0 ? p + offset : p;
+        const auto room = (size - 1.0 - furthest) / inc;
+        const auto run = room > 0.0 ? (int) juce::jmin (room, (double) (numSamples - i)) : 0;
+
+        if (offset > 0.0)
+        {
+            for (const auto end = i + run; i < end; ++i)
+            {
+                out[i] = read (p + offset);
+                p = p + inc;
+            }
+        }
+        else
+        {
+            for (const auto end = i + run; i < end; ++i)
+            {
+                out[i] = read (p);
+                p = p + inc;
+            }
+        }
+
+        if (i == numSamples)
+            break;
+
         auto c = p;
         p = wrapOnce (p + inc);
 
         if (offset > 0.0)
             c = wrapOnce (c + offset);
 
-        const auto k = (int) c;
-        out[i] = table[k] + (float) (c - k) * slope[k];
+        out[i++] = read (c);
     }
 
     phase = p;

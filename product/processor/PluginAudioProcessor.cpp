@@ -278,8 +278,7 @@ bool PluginAudioProcessor::readHostPosition (int numSamples)
 }
 
 void PluginAudioProcessor::renderLfo (StereoComplexLFO& lfo, TempoSync& tempoSync, juce::AudioBuffer<float>& buffer,
-                                      int numSamples, std::array<juce::dsp::IIR::Filter<float>, 2>& smoothing,
-                                      const LfoParameters& params, bool positionSupplied)
+                                      int numSamples, const LfoParameters& params, bool positionSupplied)
 {
     using namespace ParameterReads;
 
@@ -290,8 +289,7 @@ void PluginAudioProcessor::renderLfo (StereoComplexLFO& lfo, TempoSync& tempoSyn
     settings.waveformChoice = readIndex (params.waveform);
     settings.phaseOffset = readFloat (params.phaseDiff);
 
-    lfo.renderBlock (tempoSync, buffer, numSamples, smoothing, settings,
-                     positionSupplied ? &hostPosition : nullptr, hostPosition);
+    lfo.renderValues (tempoSync, buffer, numSamples, settings, positionSupplied ? &hostPosition : nullptr, hostPosition);
 }
 
 //==============================================================================
@@ -417,11 +415,12 @@ void PluginAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce:
     dryCopy.makeCopyOf (buffer, true);
 
     // 2. LFOs, scaled by their depths.
-    renderLfo (lfoA, tempoSyncA, lfoBufferA, n, lfoSmoothingFilters[0], lfo0, positionSupplied);
+    renderLfo (lfoA, tempoSyncA, lfoBufferA, n, lfo0, positionSupplied);
+    renderLfo (lfoB, tempoSyncB, lfoBufferB, n, lfo1, positionSupplied);
+    StereoComplexLFO::smoothRendered (lfoA, lfoBufferA, lfoSmoothingFilters[0], lfoB, lfoBufferB, lfoSmoothingFilters[1]);
+
     lfoDepthA.setTargetValue (readPercent (lfo0.depth));
     lfoDepthA.applyGain (lfoBufferA, n);
-
-    renderLfo (lfoB, tempoSyncB, lfoBufferB, n, lfoSmoothingFilters[1], lfo1, positionSupplied);
     lfoDepthB.setTargetValue (readPercent (lfo1.depth));
     lfoDepthB.applyGain (lfoBufferB, n);
 

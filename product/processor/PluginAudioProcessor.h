@@ -161,9 +161,9 @@ private:
     void pushFilterParameters();
     void updateLatency();
     bool readHostPosition (int numSamples);
+    /** The LFO's raw values for the block; both LFOs are then smoothed together. */
     void renderLfo (StereoComplexLFO& lfo, TempoSync& tempoSync, juce::AudioBuffer<float>& buffer, int numSamples,
-                    std::array<juce::dsp::IIR::Filter<float>, 2>& smoothing, const LfoParameters& params,
-                    bool positionSupplied);
+                    const LfoParameters& params, bool positionSupplied);
     float levelFromDecibels (const juce::AudioParameterFloat* level, const juce::AudioParameterBool* enabled) const noexcept;
 
     LocalisedStringsManager productLanguage;

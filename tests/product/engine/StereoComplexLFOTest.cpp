@@ -367,6 +367,42 @@ TEST (LfoBlocks, SmoothingIsTheToolkitFilterSampleBySample)
 }
 
 //==============================================================================
+/** Two LFOs smoothed together (four channels in one register) give exactly what each gives smoothed
+    alone: moving, standing still (the early end of a constant block), one moving beside one still. */
+TEST (LfoBlocks, TwoLfosSmoothedTogetherGiveExactlyWhatEachGivesAlone)
+{
+    LfoRig alone[2], together[2];
+    for (int k = 0; k < 2; ++k)
+        for (auto* rig : { &alone[k], &together[k] })
+        {
+            rig->settings.waveformChoice = k == 0 ? 0 : 3;
+            rig->settings.phaseOffset = k == 0 ? 25.0f : 60.0f;
+            for (int ch = 0; ch < 2; ++ch)
+                rig->lfo.getChannel (ch).getRandomPart().setOwnSeed (3 + ch);
+        }
+
+    const Position noPosition;
+    const std::array<std::array<float, 2>, 4> rates { { { 180.0f, 40.0f }, { 0.0f, 0.0f }, { 0.0f, 90.0f }, { 7.0f, 0.0f } } };
+    for (int round = 0; round < 12; ++round)
+    {
+        const auto numSamples = round % 3 == 0 ? 512 : 37 * round;
+        for (int k = 0; k < 2; ++k)
+        {
+            alone[k].settings.freeRate = together[k].settings.freeRate = rates[(size_t) (round % 4)][(size_t) k];
+            alone[k].render (numSamples);
+            together[k].lfo.renderValues (together[k].tempo, together[k].buffer, numSamples, together[k].settings, nullptr, noPosition);
+        }
+        vm::Brolt2::StereoComplexLFO::smoothRendered (together[0].lfo, together[0].buffer, together[0].smoothing,
+                                                      together[1].lfo, together[1].buffer, together[1].smoothing);
+
+        for (int k = 0; k < 2; ++k)
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < numSamples; ++i)
+                    ASSERT_EQ (together[k].buffer.getSample (ch, i), alone[k].buffer.getSample (ch, i))
+                        << "round " << round << " lfo " << k << " channel " << ch << " sample " << i;
+    }
+}
+
 TEST (LfoWaveform, ChoicesMapToTheInternalWaveforms)
 {
     const int expected[] = { 0, 1, 2, 5, 3, 4, 4, 4, 4 };
