@@ -140,6 +140,7 @@ namespace
 
         JUCE_DECLARE_NON_COPYABLE (InlineRandom)
     };
+
     /** Per-channel dither: one triangular value for each sample at or above 1e-5 in magnitude, 0 for the
         others, drawn frame by frame and channel by channel as the sample-by-sample form draws them. The
         draws only depend on how many there are, so they are made first in one run (fillTriangular's

@@ -327,8 +327,8 @@ void StereoOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& output
     const auto n = (int) output.getNumSamples();
     jassert (output.getNumChannels() > 0 && (size_t) n <= silence.size());
 
-    // Later stages write into the buffer of the stage before; the first into the output (its second
-    // channel into a spare buffer for a mono block).
+    // Later stages write into the buffer of the stage before; the first into the output (a mono block's
+    // second channel into the spare buffer).
     for (auto index = stages.size(); index-- > 0;)
     {
         auto& stage = stages[index];
@@ -351,13 +351,11 @@ void StereoOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& output
                     outL, outR, outSamples);
     }
 
-    if (output.getNumChannels() == 1)
-        std::fill (silence.begin(), silence.end(), 0.0f);
-
     if (fractionalDelay > 0.0f)
         applyFractionalDelay (output.getChannelPointer (0),
                               output.getNumChannels() > 1 ? output.getChannelPointer (1) : silence.data(), n);
 
+    // A mono block's second channel is thrown away; its buffer is silence again for the next block.
     if (output.getNumChannels() == 1)
         std::fill (silence.begin(), silence.end(), 0.0f);
 }

@@ -158,30 +158,21 @@ void WavetableLFO::render (float* out, int numSamples) noexcept
         return table[k] + (float) (c - k) * slope[k];
     };
 
+    // The phase read: shifted by the offset, if any (a shift of 0 leaves it exactly as it is).
+    const auto shift = offset > 0.0 ? offset : 0.0;
+
     for (int i = 0; i < numSamples;)
     {
         // A run of samples where neither the phase nor the phase plus the offset can reach the table's
         // end: there every wrap is the identity and is left out. The run stops a whole table point
         // short of the end, far more than the rounding of the sums in it can add up to.
-        const auto furthest = offset > 0.0 ? p + offset : p;
-        const auto room = (size - 1.0 - furthest) / inc;
+        const auto room = (size - 1.0 - (p + shift)) / inc;
         const auto run = room > 0.0 ? (int) juce::jmin (room, (double) (numSamples - i)) : 0;
 
-        if (offset > 0.0)
+        for (const auto end = i + run; i < end; ++i)
         {
-            for (const auto end = i + run; i < end; ++i)
-            {
-                out[i] = read (p + offset);
-                p = p + inc;
-            }
-        }
-        else
-        {
-            for (const auto end = i + run; i < end; ++i)
-            {
-                out[i] = read (p);
-                p = p + inc;
-            }
+            out[i] = read (p + shift);
+            p = p + inc;
         }
 
         if (i == numSamples)
