@@ -1,15 +1,11 @@
 #include "product/editor/LfoControlsComponent.h"
 
 #include "product/editor/DesignCanvas.h"
+#include "product/editor/PanelColours.h"
 #include "product/processor/PluginAudioProcessor.h"
 
 namespace vm::Brolt2
 {
-
-namespace
-{
-    juce::Colour themed (juce::Colour c) { return c.withMultipliedSaturation (1.0f); }
-}
 
 LfoControlsComponent::LfoControlsComponent (PluginAudioProcessor& p)
     : processor (p),

@@ -2,6 +2,7 @@
 
 #include "framework/lookandfeel/LookAndFeel.h"
 #include "product/editor/DesignCanvas.h"
+#include "product/editor/PanelColours.h"
 #include "product/processor/PluginAudioProcessor.h"
 
 namespace vm::Brolt2
@@ -9,8 +10,6 @@ namespace vm::Brolt2
 
 namespace
 {
-    const juce::Colour panelBackground { 0xff171616 };
-
     /** The knob gap as a fraction of the editor's width: 30 canvas units. */
     constexpr float knobGapFraction = 0.009633912f;
     constexpr int knobGapWithoutEditor = 30;

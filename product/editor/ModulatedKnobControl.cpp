@@ -1,6 +1,7 @@
 #include "product/editor/ModulatedKnobControl.h"
 
 #include "framework/compat/JuceCompat.h"
+#include "product/editor/PanelColours.h"
 #include "product/engine/StereoComplexLFO.h"
 #include "product/processor/PluginAudioProcessor.h"
 
@@ -9,10 +10,6 @@ namespace vm::Brolt2
 
 namespace
 {
-    const juce::Colour panelBackground { 0xff171616 };
-
-    juce::Colour themed (juce::Colour c) { return c.withMultipliedSaturation (1.0f); }
-
     /** The slider property the look-and-feel reads as the modulation amount; made once, as every display
         frame reads it. */
     const juce::Identifier& modProperty()

@@ -6,9 +6,14 @@
 namespace vm::Brolt2
 {
 
+juce::Colour themed (juce::Colour colour)
+{
+    return colour.withMultipliedSaturation (1.0f);
+}
+
 juce::Colour getPanelMainColour (const PluginAudioProcessor& processor)
 {
-    return processor.themeStore.getCurrentTheme().colours.main.withMultipliedSaturation (1.0f);
+    return themed (processor.themeStore.getCurrentTheme().colours.main);
 }
 
 void setIconToggleImages (juce::DrawableButton& button, const juce::Path& icon,

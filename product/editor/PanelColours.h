@@ -7,6 +7,13 @@ namespace vm::Brolt2
 
 class PluginAudioProcessor;
 
+/** The background of the editor and of its panels. */
+inline const juce::Colour panelBackground { 0xff171616 };
+
+/** A theme colour as the editor draws it: passed through withMultipliedSaturation (1.0), which caps the
+    saturation at 1. */
+juce::Colour themed (juce::Colour colour);
+
 /** The processor's current theme main colour as the product panels use it (passed through
     withMultipliedSaturation (1.0), which caps the saturation at 1). */
 juce::Colour getPanelMainColour (const PluginAudioProcessor& processor);

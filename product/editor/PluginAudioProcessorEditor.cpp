@@ -1,18 +1,12 @@
 #include "product/editor/PluginAudioProcessorEditor.h"
 
+#include "product/editor/PanelColours.h"
 #include "product/processor/PluginAudioProcessor.h"
 
 #include "BinaryData.h"
 
 namespace vm::Brolt2
 {
-
-namespace
-{
-    const juce::Colour editorBackground { 0xff171616 };
-
-    juce::Colour themed (juce::Colour c) { return c.withMultipliedSaturation (1.0f); }
-}
 
 //==============================================================================
 PluginAudioProcessorEditor::DefaultPluginLookAndFeel::DefaultPluginLookAndFeel()
@@ -96,7 +90,7 @@ void PluginAudioProcessorEditor::setUpProductLogo()
 //==============================================================================
 void PluginAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (editorBackground);
+    g.fillAll (panelBackground);
 }
 
 void PluginAudioProcessorEditor::resized()

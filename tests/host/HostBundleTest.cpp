@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, HostBundleDelay, ::testing::Values (
     DelayCase { 44100.0, 1 }, DelayCase { 44100.0, 17 }, DelayCase { 44100.0, 512 }, DelayCase { 44100.0, 4096 },
     DelayCase { 48000.0, 1 }, DelayCase { 48000.0, 17 }, DelayCase { 48000.0, 512 }, DelayCase { 48000.0, 4096 },
     DelayCase { 96000.0, 1 }, DelayCase { 96000.0, 17 }, DelayCase { 96000.0, 512 }, DelayCase { 96000.0, 4096 }),
-    [] (const auto& info) { return juce::String ((int) info.param.rate).toStdString() + "Hz_" + std::to_string (info.param.block); });
+    [] (const auto& testCase) { return juce::String ((int) testCase.param.rate).toStdString() + "Hz_" + std::to_string (testCase.param.block); });
 
 struct OversamplingCase { const char* choice; int latency; double rate; int block; };
 

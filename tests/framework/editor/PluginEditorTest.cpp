@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P (
         InitialSizeCase { "SettingsUsedWhenTheProcessorHasNone", -1, -1, "1270", "500", 1270, 500 },
         InitialSizeCase { "TextThatIsNoNumberCountsAsAbsent", -1, -1, "wide", "0", 1050, 413 },
         InitialSizeCase { "ZeroInTheProcessorCountsAsAbsent", 0, 0, "508", "200", 508, 200 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 //==============================================================================
 TEST (PluginEditor, AnEditorWiderThanTheWorkAreaShrinksKeepingItsRatioAndStoresOnlyAfterInitialising)

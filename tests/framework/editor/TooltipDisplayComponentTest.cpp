@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P (
         MarkupCase { "ThirdMarkIsUnpaired", "a **b** c ** d", { { "a ", false }, { "b", true }, { " c  d", false } } },
         MarkupCase { "BoldAtBothEnds", "**x**y**z**", { { "x", true }, { "y", false }, { "z", true } } },
         MarkupCase { "NoMarks", "plain text", { { "plain text", false } } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (TooltipDisplay, EmptyTextShowsTheDefaultTextInItsColour)
 {

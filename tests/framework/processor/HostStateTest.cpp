@@ -448,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P (
                           static_cast<unsigned char*> (block.getData())[6] = 0x7f;
                           return block;
                       } }),
-    [] (const ::testing::TestParamInfo<BadHostData>& info) { return std::string (info.param.name); });
+    [] (const ::testing::TestParamInfo<BadHostData>& testCase) { return std::string (testCase.param.name); });
 
 TEST_F (HostStateTest, RootAndPartTagsMatchOnlyInTheirOwnCase)
 {

@@ -229,7 +229,9 @@ TEST_P (FailedSaveTest, LeavesTheCurrentPresetFlagAndFilesAsTheyWere)
     EXPECT_TRUE (listener.loaded.isEmpty());
     EXPECT_TRUE (listener.dirtyChanges.isEmpty());
     if (target.existsAsFile())
+    {
         EXPECT_EQ (target.loadFileAsString(), contentBefore);
+    }
     EXPECT_EQ (folders.user().findChildFiles (juce::File::findFiles, true, "*.tmp").size(), 0);  // no half-written file left
     manager.removeListener (&listener);
 }
@@ -268,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P (
                                return file.getChildFile ("x.vmpreset");
                            } },
         UnwritableTarget { "NoFile", [] (const TemporaryPresetFolders&) { return juce::File(); } }),
-    [] (const ::testing::TestParamInfo<UnwritableTarget>& info) { return std::string (info.param.name); });
+    [] (const ::testing::TestParamInfo<UnwritableTarget>& testCase) { return std::string (testCase.param.name); });
 
 TEST_F (PresetsManagerTest, ASaveCutShortIsReportedAndKeepsThePreviousFile)
 {
@@ -324,7 +326,9 @@ TEST (PresetSaveMessages, EveryLanguageTranslatesThemAndKeepsThePlaceholder)
         {
             EXPECT_TRUE (strings.getMappings().containsKey (message)) << code << ": " << message;
             if (juce::String (message).contains ("%file%"))
+            {
                 EXPECT_TRUE (strings.translate (message).contains ("%file%")) << code << ": " << message;
+            }
         }
     }
 }

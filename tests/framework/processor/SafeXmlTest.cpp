@@ -57,7 +57,9 @@ TEST (SafeXml, ExternalEntitiesAreNeverRead)
     const auto text = "<!DOCTYPE r [<!ENTITY e SYSTEM \"" + secret.getFullPathName() + "\">]><r>&e;</r>";
     auto xml = SafeXml::parse (text);
     if (xml != nullptr)
+    {
         EXPECT_FALSE (xml->getAllSubText().contains ("top secret"));
+    }
     secret.deleteFile();
 }
 

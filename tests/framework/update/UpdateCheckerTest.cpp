@@ -31,7 +31,7 @@ public:
     juce::String getReleaseNotesUrl() const override { return releaseNotesUrl; }
 };
 
-struct RecordingListener : public UpdateChecker::Listener
+struct RecordingUpdateListener : public UpdateChecker::Listener
 {
     void versionInfoReceived (bool isNewer, juce::int64 date) override
     {
@@ -67,7 +67,7 @@ LocalHttpServer::Reply okReply (std::string body) { return { 200, std::move (bod
 struct CheckerFixture : public ::testing::Test
 {
     TestProcessor processor;
-    RecordingListener listener;
+    RecordingUpdateListener listener;
     std::unique_ptr<UpdateChecker> checker;
 
     void makeChecker (const juce::String& runningVersion, const std::string& serverAddress)

@@ -18,12 +18,12 @@ using Signal = std::vector<float>;
 
 double rmsOf (const Signal& s, size_t from, size_t to) { return brolt2::test::rms (s.data() + from, (int) (to - from)); }
 
-Signal sine (float amplitude, double frequency, int numSamples)
+Signal sineAt (float amplitude, double frequency, int numSamples)
 {
     return brolt2::test::sine (frequency, sampleRate, numSamples, amplitude);
 }
 
-Signal noise (int seed, int numSamples) { return brolt2::test::noise (numSamples, seed, 0.5f); }
+Signal halfScaleNoise (int seed, int numSamples) { return brolt2::test::noise (numSamples, seed, 0.5f); }
 
 using brolt2::test::toDecibels;
 
@@ -87,8 +87,8 @@ TEST_P (CompressorOff, IsAnExactTwoSampleDelayInEveryChannel)
     const auto [phat, blockSize] = GetParam();
     Rig rig (0.7f, false, phat);
 
-    const auto left = noise (1, 6000);
-    const auto right = noise (2, 6000);
+    const auto left = halfScaleNoise (1, 6000);
+    const auto right = halfScaleNoise (2, 6000);
     const auto [outLeft, outRight] = rig.run (left, &right, blockSize);
 
     EXPECT_EQ (outLeft[0], 0.0f);
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P (PhatAndBlockSizes, CompressorOff,
 TEST (Compressor, SwitchingOffFadesIn479SamplesIntoTheExactDelayedInput)
 {
     Rig rig (0.6f, true, true);
-    const auto in = sine (0.9f, 220.0, 48000);
+    const auto in = sineAt (0.9f, 220.0, 48000);
 
     Signal firstHalf (in.begin(), in.begin() + 24000);
     Signal secondHalf (in.begin() + 24000, in.end());
@@ -120,7 +120,7 @@ TEST (Compressor, SwitchingOffFadesIn479SamplesIntoTheExactDelayedInput)
 
 TEST (Compressor, NonFiniteOrHugeInputIsContainedAndProcessingRecovers)
 {
-    const auto clean = sine (0.5f, 440.0, 96000);
+    const auto clean = sineAt (0.5f, 440.0, 96000);
     auto dirty = clean;
     dirty[100] = std::numeric_limits<float>::quiet_NaN();
     dirty[101] = std::numeric_limits<float>::infinity();
@@ -143,8 +143,8 @@ TEST (Compressor, OutputDoesNotDependOnTheBlockSize)
     // With settled settings every block is computed alike, including blocks longer than prepared.
     // (While the Phat mix ramps the shelves end each block designed for its last value, so there the
     // block boundaries matter by design.)
-    const auto in = noise (5, 12000);
-    const auto right = noise (6, 12000);
+    const auto in = halfScaleNoise (5, 12000);
+    const auto right = halfScaleNoise (6, 12000);
 
     const auto runWith = [&] (int blockSize)
     {
@@ -213,7 +213,7 @@ TEST_P (CompressorCurve, SteadySineFollowsThresholdRatioAndMakeup)
     Rig rig (point.amount, true, false);
 
     const auto amplitude = (float) juce::Decibels::decibelsToGain (peakDb);
-    const auto in = sine (amplitude, 1000.0, 96000);
+    const auto in = sineAt (amplitude, 1000.0, 96000);
     const auto out = rig.runMono (in);
 
     // The detector measures mean power: a sine sits 3.01 dB below its peak.
@@ -320,7 +320,7 @@ TEST (Compressor, SwitchingPhatOffKeepsHalfADecibelOfMakeupUntilTheAmountChanges
 {
     // Amount 0, a quiet tone: no reduction, Phat mix 0 and flat shelves, so the gain is the makeup alone.
     Rig rig (0.0f, true, true);
-    const auto in = sine (0.01f, 1000.0, 9600);
+    const auto in = sineAt (0.01f, 1000.0, 9600);
     const auto gainDb = [&]
     {
         const auto out = rig.runMono (in);
@@ -371,7 +371,7 @@ Signal testSignal (int kind, int channel, int numSamples)
         }
     }
     if (kind == 0)
-        s = noise (11 + channel, numSamples);
+        s = halfScaleNoise (11 + channel, numSamples);
     return s;
 }
 
@@ -467,7 +467,7 @@ TEST (PhatStageFastVsExact, PhatPathIsBitForBitThePlainFormWithTheToolkitsShelve
     exact.prepare (sampleRate, preparedBlock);
     exact.setAmount (0.3f, true);
 
-    const auto left = noise (21, 48000), right = testSignal (2, 1, 48000);
+    const auto left = halfScaleNoise (21, 48000), right = testSignal (2, 1, 48000);
     juce::AudioBuffer<float> dry (2, preparedBlock), buffer (2, preparedBlock), exactDry (2, preparedBlock), exactBuffer (2, preparedBlock);
 
     for (int start = 0, block = 0; start + preparedBlock <= 48000; start += preparedBlock, ++block)

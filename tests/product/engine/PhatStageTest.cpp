@@ -10,7 +10,7 @@ namespace
 {
 using vm::Brolt2::Compressor;
 
-constexpr double sampleRate = 48000.0;
+constexpr double phatSampleRate = 48000.0;
 constexpr int blockSize = 256;
 
 /** The Phat stage of a compressor prepared with no fade pending. */
@@ -23,7 +23,7 @@ struct PhatRig
     {
         compressor.setPhat (phat);
         compressor.setAmount (amount, true);
-        compressor.prepare (sampleRate, blockSize, 2);
+        compressor.prepare (phatSampleRate, blockSize, 2);
         compressor.setAmount (amount, true);
     }
 
@@ -113,22 +113,22 @@ INSTANTIATE_TEST_SUITE_P (AmountsAndLevels, PhatConstantInput,
 TEST (PhatStage, ShelvesBoostByHalfTheirGainAtTheirCornersAndFullyBeyond)
 {
     Compressor compressor;
-    compressor.prepare (sampleRate, blockSize, 2);
+    compressor.prepare (phatSampleRate, blockSize, 2);
     compressor.updateShelves (1.0f);
 
     const auto& low = compressor.getLowShelfCoefficients();
     const auto& high = compressor.getHighShelfCoefficients();
     const auto db = [] (double gain) { return juce::Decibels::gainToDecibels (gain); };
 
-    EXPECT_NEAR (db (low.getMagnitudeForFrequency (150.0, sampleRate)), 0.35, 0.005);
-    EXPECT_NEAR (db (low.getMagnitudeForFrequency (10.0, sampleRate)), 0.7, 0.005);
-    EXPECT_NEAR (db (low.getMagnitudeForFrequency (5000.0, sampleRate)), 0.0, 0.005);
-    EXPECT_NEAR (db (high.getMagnitudeForFrequency (6000.0, sampleRate)), 0.2, 0.005);
-    EXPECT_NEAR (db (high.getMagnitudeForFrequency (23000.0, sampleRate)), 0.4, 0.01);
-    EXPECT_NEAR (db (high.getMagnitudeForFrequency (200.0, sampleRate)), 0.0, 0.005);
+    EXPECT_NEAR (db (low.getMagnitudeForFrequency (150.0, phatSampleRate)), 0.35, 0.005);
+    EXPECT_NEAR (db (low.getMagnitudeForFrequency (10.0, phatSampleRate)), 0.7, 0.005);
+    EXPECT_NEAR (db (low.getMagnitudeForFrequency (5000.0, phatSampleRate)), 0.0, 0.005);
+    EXPECT_NEAR (db (high.getMagnitudeForFrequency (6000.0, phatSampleRate)), 0.2, 0.005);
+    EXPECT_NEAR (db (high.getMagnitudeForFrequency (23000.0, phatSampleRate)), 0.4, 0.01);
+    EXPECT_NEAR (db (high.getMagnitudeForFrequency (200.0, phatSampleRate)), 0.0, 0.005);
 
     // Filled in place, yet the same design as a freshly made filter.
-    const auto reference = juce::dsp::IIR::Coefficients<float>::makeLowShelf (sampleRate, 150.0f, 0.707f,
+    const auto reference = juce::dsp::IIR::Coefficients<float>::makeLowShelf (phatSampleRate, 150.0f, 0.707f,
                                                                                juce::Decibels::decibelsToGain (0.7f));
     ASSERT_EQ (low.coefficients.size(), reference->coefficients.size());
     for (int i = 0; i < low.coefficients.size(); ++i)
@@ -143,7 +143,7 @@ TEST (PhatStage, LoudInputKeepsTheSaturatedPath)
     PhatRig rig (1.0f, true);
     std::vector<float> in (24000);
     for (size_t i = 0; i < in.size(); ++i)
-        in[i] = 4.0f * (float) std::sin (juce::MathConstants<double>::twoPi * 50.0 * (double) i / sampleRate);
+        in[i] = 4.0f * (float) std::sin (juce::MathConstants<double>::twoPi * 50.0 * (double) i / phatSampleRate);
 
     const auto [dry, phat] = rig.run (in);
 

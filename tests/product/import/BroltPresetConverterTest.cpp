@@ -175,7 +175,7 @@ TEST_P (ConversionTable, ConvertedPresetSaysAndLoadsWhatTheFirstEditionMeant)
 }
 
 INSTANTIATE_TEST_SUITE_P (FirstEditionPresets, ConversionTable, ::testing::ValuesIn (conversionCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST_F (PresetImportTest, RootAttributesAreReplacedAndAPresetWithoutParametersKeepsOnlyThem)
 {

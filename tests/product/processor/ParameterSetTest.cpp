@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P (Examples, ValueToText, ::testing::Values (
     TextCase { "filterType", 3.0f, "Comb" }, TextCase { "filterType", 9.0f, "reserved" },
     TextCase { "lfo1Waveform", 4.0f, "ramp down" }, TextCase { "oversampling", 3.0f, "x8" },
     TextCase { "oversampling", 5.0f, "" }),
-    [] (const auto& info) { return std::to_string (info.index) + "_" + info.param.id; });
+    [] (const auto& testCase) { return std::to_string (testCase.index) + "_" + testCase.param.id; });
 
 struct ReadCase { const char* id; const char* text; float value; };
 
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P (Examples, TextToValue, ::testing::Values (
     ReadCase { "dryEnabled", "On", 1.0f }, ReadCase { "dryEnabled", "1", 1.0f },
     ReadCase { "dryEnabled", "on", 0.0f }, ReadCase { "dryEnabled", "true", 0.0f }, ReadCase { "dryEnabled", "0", 0.0f },
     ReadCase { "filterType", "Comb", 3.0f }, ReadCase { "driveModSource", "LFO B", 1.0f }),
-    [] (const auto& info) { return std::to_string (info.index) + "_" + info.param.id; });
+    [] (const auto& testCase) { return std::to_string (testCase.index) + "_" + testCase.param.id; });
 
 TEST_F (ProcessorFixture, TextThatIsNotANumberSetsNothing)
 {

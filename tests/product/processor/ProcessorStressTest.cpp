@@ -134,7 +134,7 @@ TEST_P (ProcessorStress, RandomAutomationKeepsTheOutputFiniteBoundedAndLatencyTr
 INSTANTIATE_TEST_SUITE_P (SampleRates, ProcessorStress, ::testing::Values (
     StressCase { 22050.0, 1 }, StressCase { 44100.0, 2 }, StressCase { 48000.0, 3 }, StressCase { 88200.0, 4 },
     StressCase { 96000.0, 5 }, StressCase { 176400.0, 6 }, StressCase { 192000.0, 7 }),
-    [] (const auto& info) { return std::to_string ((int) info.param.rate) + "Hz"; });
+    [] (const auto& testCase) { return std::to_string ((int) testCase.param.rate) + "Hz"; });
 
 } // namespace
 
