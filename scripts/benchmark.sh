@@ -6,9 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source scripts/build-common.sh
+
 scripts/install-deps.sh --tests
-export CCACHE_BASEDIR="$PWD"
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBROLT2_BUILD_TESTS=OFF -DBROLT2_BUILD_BENCHMARKS=ON
+configure build/bench -DCMAKE_BUILD_TYPE=Release -DBROLT2_BUILD_TESTS=OFF -DBROLT2_BUILD_BENCHMARKS=ON
 cmake --build build/bench --parallel "$(nproc)" --target brolt2_benchmarks
 
 json="build/bench/benchmark-results.json"

@@ -3,9 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source scripts/build-common.sh
+
 scripts/install-deps.sh
-export CCACHE_BASEDIR="$PWD"
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBROLT2_BUILD_TESTS=OFF
+configure build/release -DCMAKE_BUILD_TYPE=Release -DBROLT2_BUILD_TESTS=OFF
 cmake --build build/release --parallel "$(nproc)" --target Brolt2_VST3 brolt2-host
 
 mkdir -p "$HOME/.vst3"

@@ -1,36 +1,55 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer + UBSan) and runs each for a bounded time
 # (BROLT2_FUZZ_SECONDS, default 30) from its kept corpus, which holds every input that once found a fault.
+# The targets run side by side, one per core, and each prints how many inputs it executed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build-common.sh
 
 seconds="${BROLT2_FUZZ_SECONDS:-30}"
-export CCACHE_BASEDIR="$PWD"
 # BROLT2_FUZZ_BUILD_DIR names a build already configured with BROLT2_FUZZ (the test script's sanitizer
 # build); without it the targets get a build of their own.
 build="${BROLT2_FUZZ_BUILD_DIR:-build/fuzz}"
 if [[ -z "${BROLT2_FUZZ_BUILD_DIR:-}" ]]; then
-    CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    CC=clang-14 CXX=clang++-14 configure "$build" -DCMAKE_BUILD_TYPE=Debug \
         -DBROLT2_FUZZ=ON -DBROLT2_BUILD_TESTS=OFF -DBROLT2_BUILD_BENCHMARKS=OFF
 fi
 cmake --build "$build" --parallel "$(nproc)" --target brolt2_fuzzers
 
-status=0
-for corpus in tests/fuzz/corpus/*/; do
+# Runs one target from a copy of its corpus; prints its figures, or its log and where its inputs are kept.
+fuzz_one()
+{
+    local corpus="$1" name target work
     name="$(basename "$corpus")"
     target="$(realpath "$build")/tests/fuzz/fuzz${name//_/}"
-    [[ -x "$target" ]] || { echo "no fuzz target for corpus $name"; status=1; continue; }
+    [[ -x "$target" ]] || { echo "no fuzz target for corpus $name"; return 1; }
     work="$(mktemp -d)"
     cp -R "$corpus". "$work/"
-    echo "== fuzzing $name for ${seconds}s"
     if ! (cd "$work" && "$target" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=20 \
             -print_final_stats=1 "$work" > "$work/log.txt" 2>&1); then
         tail -n 60 "$work/log.txt"
         echo "FUZZ FAILURE in $name (inputs kept in $work)"
-        status=1
-    else
-        grep -E "^Done|stat::number_of_executed_units" "$work/log.txt" | tail -n 2
-        rm -rf "$work"
+        return 1
     fi
+    local executed
+    executed="$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log.txt")"
+    printf '== fuzzed %-14s %7d inputs in %ds (%d a second)\n' "$name" "$executed" "$seconds" \
+        $(( executed / seconds ))
+    rm -rf "$work"
+}
+
+status=0
+running=0
+for corpus in tests/fuzz/corpus/*/; do
+    if (( running >= $(nproc) )); then
+        wait -n || status=1
+        running=$(( running - 1 ))
+    fi
+    fuzz_one "$corpus" &
+    running=$(( running + 1 ))
+done
+while (( running > 0 )); do
+    wait -n || status=1
+    running=$(( running - 1 ))
 done
 exit $status

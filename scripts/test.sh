@@ -3,17 +3,21 @@
 # BROLT2_SANITIZE=1 also builds and runs the unit tests under AddressSanitizer and UBSan, and the
 # concurrency test under ThreadSanitizer;
 # BROLT2_FUZZ_SECONDS=N also runs every fuzz target for N seconds.
+# Each phase prints its elapsed time as it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build-common.sh
 
 scripts/install-deps.sh --tests
+phase_done "packages"
 jobs="$(nproc)"
-export CCACHE_BASEDIR="$PWD"
+display=(xvfb-run -a -s "-screen 0 3840x2160x24")
 
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release -DBROLT2_BUILD_TESTS=ON -DBROLT2_BUILD_BENCHMARKS=ON
+configure build/test -DCMAKE_BUILD_TYPE=Release -DBROLT2_BUILD_TESTS=ON -DBROLT2_BUILD_BENCHMARKS=ON
 cmake --build build/test --parallel "$jobs"
-xvfb-run -a -s "-screen 0 3840x2160x24" \
-    ctest --test-dir build/test --output-on-failure --no-tests=error --parallel "$jobs"
+phase_done "Release build"
+"${display[@]}" ctest --test-dir build/test --output-on-failure --no-tests=error --parallel "$jobs"
+phase_done "Release tests"
 
 if [[ "${BROLT2_SANITIZE:-0}" == "1" ]]; then
     # One clang build serves the unit tests and, when fuzzing is asked for, the fuzz targets: both want the
@@ -24,21 +28,26 @@ if [[ "${BROLT2_SANITIZE:-0}" == "1" ]]; then
         fuzz=ON
         targets+=(brolt2_fuzzers)
     fi
-    CC=clang-14 CXX=clang++-14 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DBROLT2_BUILD_TESTS=ON \
+    CC=clang-14 CXX=clang++-14 configure build/sanitize -DCMAKE_BUILD_TYPE=Debug -DBROLT2_BUILD_TESTS=ON \
         -DBROLT2_SANITIZE=ON -DBROLT2_FUZZ="$fuzz"
     cmake --build build/sanitize --parallel "$jobs" --target "${targets[@]}"
+    phase_done "ASan+UBSan build"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp" \
-        xvfb-run -a -s "-screen 0 3840x2160x24" build/sanitize/tests/brolt2_tests
+        "${display[@]}" build/sanitize/tests/brolt2_tests
+    phase_done "ASan+UBSan unit tests"
     export BROLT2_FUZZ_BUILD_DIR=build/sanitize
 
     # The message thread changing state while the audio thread processes, under ThreadSanitizer.
-    cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBROLT2_BUILD_TESTS=ON -DBROLT2_TSAN=ON
+    configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBROLT2_BUILD_TESTS=ON -DBROLT2_TSAN=ON
     cmake --build build/tsan --parallel "$jobs" --target brolt2_concurrency_tests
+    phase_done "TSan build"
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-        xvfb-run -a -s "-screen 0 3840x2160x24" build/tsan/tests/brolt2_concurrency_tests --gtest_filter='*Concurrency*'
+        "${display[@]}" build/tsan/tests/brolt2_concurrency_tests --gtest_filter='*Concurrency*'
+    phase_done "TSan concurrency tests"
 fi
 
 if [[ "${BROLT2_FUZZ_SECONDS:-0}" != "0" ]]; then
     scripts/fuzz.sh
+    phase_done "fuzzing"
 fi

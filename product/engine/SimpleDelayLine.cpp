@@ -92,11 +92,11 @@ void SimpleDelayLine::Pair::reset() noexcept
         line.reset();
 }
 
-void SimpleDelayLine::Pair::process (juce::AudioBuffer<float>& buffer) noexcept
+void SimpleDelayLine::Pair::process (juce::AudioBuffer<float>& audio) noexcept
 {
-    const auto channels = std::min (buffer.getNumChannels(), (int) lines.size());
+    const auto channels = std::min (audio.getNumChannels(), (int) lines.size());
     for (int ch = 0; ch < channels; ++ch)
-        lines[(size_t) ch].process (buffer.getWritePointer (ch), buffer.getNumSamples());
+        lines[(size_t) ch].process (audio.getWritePointer (ch), audio.getNumSamples());
 }
 
 } // namespace vm::Brolt2

@@ -74,7 +74,7 @@ struct SimpleDelayLine::Pair
     void reset() noexcept;
 
     /** Line c delays channel c in place; channels beyond the second are left alone. */
-    void process (juce::AudioBuffer<float>& buffer) noexcept;
+    void process (juce::AudioBuffer<float>& audio) noexcept;
 
     std::array<SimpleDelayLine, 2> lines;
 };

@@ -83,8 +83,11 @@ private:
     std::atomic<juce::int32> lfoResyncCount { 0 };
 
 public:
-    /** The product's own handle on the shared settings, and the keeper of the colour theme. */
+    /** The product's own handle on the shared settings, and the keeper of the colour theme. The handle
+        has the name of the base's, beside which it lives. */
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow-field")
     vm::pluginCore::PluginGlobalSettings globalSettings;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
     ThemeStore themeStore;
 
 private:

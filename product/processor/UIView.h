@@ -36,7 +36,7 @@ public:
 
 private:
     juce::ValueTree tree;
-    juce::UndoManager* undoManager = nullptr;
+    [[maybe_unused]] juce::UndoManager* undoManager = nullptr;   // kept as given; no write of the view uses it
 
     JUCE_DECLARE_NON_COPYABLE (UIView)
 };
