@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages needed to build the plug-in (and, with --tests, to test it).
 set -euo pipefail
 
-packages=(cmake ninja-build mold g++ make pkg-config ccache juce-modules-source juce-tools
+packages=(cmake ninja-build mold g++ make patch pkg-config ccache juce-modules-source juce-tools
           libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev libxcursor-dev libxext-dev
           libxinerama-dev libxrandr-dev libxrender-dev libcurl4-openssl-dev zlib1g-dev fonts-dejavu-core)
 

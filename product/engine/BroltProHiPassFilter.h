@@ -1,15 +1,13 @@
 #pragma once
 
-#include "FastMath.h"
-#include "FastTanhSaturator.h"
-#include "FilterBase.h"
-#include "FreqResControlledFilter.h"
+#include "LadderCore.h"
+#include "LadderFilter.h"
 
 namespace vm::Brolt2
 {
 
-/** The high-pass ladder's coefficients and state and its step for one sample, over float (one channel)
-    or simd::Float4 (channels side by side in the lanes, each lane exactly the float form).
+/** The high-pass ladder's core: its products and its step for one sample, over float (one channel) or
+    simd::Float4 (channels side by side in the lanes, each lane exactly the float form).
 
     With e = 1 - G the loop is solved for y4 = (e^4 x - e^3 s1 - e^2 s2 - e s3 - s4) / (e^4 k + 1); then
     u = x - k y4 and each stage gives its input minus its bilinear low-pass, h = u - (G u + s) = e u - s.
@@ -23,35 +21,15 @@ namespace vm::Brolt2
     so that each saturated state reaches the next through one product and two sums. The products that
     takes are worked out with the coefficients (updateProducts). */
 template <typename T>
-struct HighPassLadderCore
+struct HighPassLadderCore : LadderCore<T>
 {
-    static T zero() noexcept { return FastMath::detail::splat<T> (0.0f); }
-    static T one() noexcept  { return FastMath::detail::splat<T> (1.0f); }
+    using Base = LadderCore<T>;
+    using Base::zero; using Base::one;
+    using Base::k; using Base::inputGain; using Base::outputGain; using Base::G; using Base::B;
+    using Base::C; using Base::Ck; using Base::K3; using Base::Q11; using Base::Q13; using Base::Q31;
+    using Base::s1; using Base::s2; using Base::s3; using Base::s4; using Base::saturator;
 
-    T k = zero(), inputGain = one(), outputGain = one();
-    T G = zero(), B = zero();
-    T e = one(), e2 = one(), e4 = one(), D = one(), De = one(), De3 = one(), ek = zero(), e2k = zero(), C = zero(), Ck = zero();
-    T K3 = zero(), Q11 = zero(), Q13 = zero(), Q31 = zero();
-    T s1 = zero(), s2 = zero(), s3 = zero(), s4 = zero();
-    FastTanhSaturator saturator { 1.0e-5f };
-
-    void clear() noexcept { s1 = s2 = s3 = s4 = zero(); }
-
-    /** fn (this core's value, other's value, out's member) for each coefficient a setter writes. */
-    template <typename Out, typename Fn>
-    void forEachCoefficient (const HighPassLadderCore& other, Out& out, Fn&& fn) const
-    {
-        fn (k, other.k, out.k);
-        fn (inputGain, other.inputGain, out.inputGain);
-        fn (outputGain, other.outputGain, out.outputGain);
-        fn (G, other.G, out.G);
-        fn (B, other.B, out.B);
-    }
-
-    void setMainCoefficients (T g, T b, T, T, T feedback, T in, T out) noexcept
-    {
-        G = g; B = b; k = feedback; inputGain = in; outputGain = out;
-    }
+    T e = one(), e2 = one(), e4 = one(), D = one(), De = one(), De3 = one(), ek = zero(), e2k = zero();
 
     /** fn (member) for each coefficient and product that tick() reads, always in this order. */
     static constexpr int numTickCoefficients = 18;
@@ -110,42 +88,10 @@ struct HighPassLadderCore
 
 /** Four-pole resonant high-pass ladder: the mirror of BroltProLowPassFilter, each stage giving its
     input minus its bilinear low-pass, in a zero-delay feedback loop with the states of stages 1 and 3
-    saturated.
-
-    Resonance 0..1 sets k = 3.99999 r; with gain compensation the gain is unity towards half the sample
-    rate and (1 + k) / (4 - k) at the cutoff. The cutoff in use is kept strictly below half the sample
-    rate. A rate that is not positive is ignored; process does nothing before the first prepare with a
-    positive rate. No latency; audio thread. */
-class BroltProHiPassFilter final : public FilterBase, public FreqResControlledFilter
+    saturated. With gain compensation the gain is unity towards half the sample rate and (1 + k) / (4 - k)
+    at the cutoff. The setters and the rest of the body are LadderFilter's. */
+class BroltProHiPassFilter final : public LadderFilter<HighPassLadderCore<float>>
 {
-public:
-    /** What one sample needs, coefficients and state together: a block copies it into locals, so that
-        the compiler keeps it in registers, and writes the state back afterwards. */
-    using Core = HighPassLadderCore<float>;
-
-    BroltProHiPassFilter() = default;
-
-    void reset() override;
-    void prepare (float sampleRate, int maxBlockSize) override;
-    void process (float* samples, int numSamples) override;
-    float processSample (float x) override { return core.tick (x); }
-
-    void setCutoff (float hz, bool force) override;
-    void setResonance (float amount) override;
-
-    float getCutoffInUse() const noexcept { return cutoff; }
-
-    Core core;
-
-private:
-    bool gainCompensation = true;
-    float requestedCutoff = -1.0f;
-    float cutoff = -1.0f;
-    float resonance = -1.0f;
-    float sampleRate = 0.0f;
-    float halfSampleRate = 0.0f;
-    float reciprocalRate = 0.0f;
-    bool prepared = false;
 };
 
 } // namespace vm::Brolt2

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "FastMath.h"
-#include "FastTanhSaturator.h"
-#include "FilterBase.h"
-#include "FreqResControlledFilter.h"
+#include "LadderCore.h"
+#include "LadderFilter.h"
 
 namespace vm::Brolt2
 {
 
-/** The low-pass ladder's coefficients and state and its step for one sample, over float (one channel)
-    or simd::Float4 (channels side by side in the lanes, each lane exactly the float form).
+/** The low-pass ladder's core: its products and its step for one sample, over float (one channel) or
+    simd::Float4 (channels side by side in the lanes, each lane exactly the float form).
 
     The zero-delay feedback loop is solved for the last stage's output y4 = H (G^4 x + G^3 s1 + G^2 s2
     + G s3 + s4), H = 1 / (G^4 k + 1); then v = G (x - k y4) and the stages y1 = v + s1, y2 = G y1 + s2,
@@ -22,37 +20,16 @@ namespace vm::Brolt2
     so that each saturated state reaches the next through one product and two sums. The products that
     takes are worked out with the coefficients (updateProducts). */
 template <typename T>
-struct LowPassLadderCore
+struct LowPassLadderCore : LadderCore<T>
 {
-    static T zero() noexcept { return FastMath::detail::splat<T> (0.0f); }
-    static T one() noexcept  { return FastMath::detail::splat<T> (1.0f); }
+    using Base = LadderCore<T>;
+    using Base::zero; using Base::one;
+    using Base::k; using Base::inputGain; using Base::outputGain; using Base::G; using Base::B;
+    using Base::C; using Base::Ck; using Base::K3; using Base::Q11; using Base::Q13; using Base::Q31;
+    using Base::s1; using Base::s2; using Base::s3; using Base::s4; using Base::saturator;
 
-    T k = zero(), inputGain = one(), outputGain = one();
-    T G = zero(), B = zero(), G4 = zero(), H = one();
-    T G2 = zero(), G3 = zero(), HG = zero(), HG3 = zero(), Gk = zero(), G2k = zero(), G3k = zero(), C = zero(), Ck = zero();
-    T K3 = zero(), Q11 = zero(), Q13 = zero(), Q31 = zero();
-    T s1 = zero(), s2 = zero(), s3 = zero(), s4 = zero();
-    FastTanhSaturator saturator { 1.0e-5f };
-
-    void clear() noexcept { s1 = s2 = s3 = s4 = zero(); }
-
-    /** fn (this core's value, other's value, out's member) for each coefficient a setter writes. */
-    template <typename Out, typename Fn>
-    void forEachCoefficient (const LowPassLadderCore& other, Out& out, Fn&& fn) const
-    {
-        fn (k, other.k, out.k);
-        fn (inputGain, other.inputGain, out.inputGain);
-        fn (outputGain, other.outputGain, out.outputGain);
-        fn (G, other.G, out.G);
-        fn (B, other.B, out.B);
-        fn (G4, other.G4, out.G4);
-        fn (H, other.H, out.H);
-    }
-
-    void setMainCoefficients (T g, T b, T g4, T h, T feedback, T in, T out) noexcept
-    {
-        G = g; B = b; G4 = g4; H = h; k = feedback; inputGain = in; outputGain = out;
-    }
+    T G4 = zero(), H = one();
+    T G2 = zero(), G3 = zero(), HG = zero(), HG3 = zero(), Gk = zero(), G2k = zero(), G3k = zero();
 
     /** fn (member) for each coefficient and product that tick() reads, always in this order. */
     static constexpr int numTickCoefficients = 19;
@@ -65,9 +42,11 @@ struct LowPassLadderCore
         fn (core.K3); fn (core.Q11); fn (core.Q13); fn (core.Q31);
     }
 
-    /** The products tick() takes, after G, B, G4, H or k changed. */
+    /** The feedback normaliser H and the products tick() takes, after G, B or k changed. */
     void updateProducts() noexcept
     {
+        G4 = G * G * G * G;
+        H = 1.0f / (G4 * k + 1.0f);
         G2 = G * G;
         G3 = G * G * G;
         HG = H * G;
@@ -108,48 +87,11 @@ struct LowPassLadderCore
 };
 
 /** Four-pole resonant low-pass ladder: four bilinear one-pole stages in a zero-delay feedback loop,
-    with the states of stages 1 and 3 saturated.
-
-    Resonance 0..1 sets the feedback k = 3.99999 r, always short of self-oscillation. With gain
-    compensation the input is scaled by 1 / (1 + k) and the output by (1 + k)^2, so the pass band stays
-    at unity and the small-signal gain at the cutoff is (1 + k) / (4 - k). The cutoff in use is kept
-    strictly below half the sample rate. A rate that is not positive is ignored; process does nothing
-    before the first prepare with a positive rate. No latency; audio thread. */
-class BroltProLowPassFilter final : public FilterBase, public FreqResControlledFilter
+    with the states of stages 1 and 3 saturated. With gain compensation the pass band stays at unity and
+    the small-signal gain at the cutoff is (1 + k) / (4 - k). The setters and the rest of the body are
+    LadderFilter's. */
+class BroltProLowPassFilter final : public LadderFilter<LowPassLadderCore<float>>
 {
-public:
-    /** What one sample needs, coefficients and state together: a block copies it into locals, so that
-        the compiler keeps it in registers, and writes the state back afterwards. */
-    using Core = LowPassLadderCore<float>;
-
-    BroltProLowPassFilter() = default;
-
-    void reset() override;
-    void prepare (float sampleRate, int maxBlockSize) override;
-    void process (float* samples, int numSamples) override;
-    float processSample (float x) override { return core.tick (x); }
-
-    void setCutoff (float hz, bool force) override;
-    void setResonance (float amount) override;
-
-    float getCutoffInUse() const noexcept { return cutoff; }
-    float getFeedback() const noexcept { return core.k; }
-    float getInputGain() const noexcept { return core.inputGain; }
-    float getOutputGain() const noexcept { return core.outputGain; }
-
-    Core core;
-
-private:
-    void updateNormaliser() noexcept;
-
-    bool gainCompensation = true;
-    float requestedCutoff = -1.0f;
-    float cutoff = -1.0f;
-    float resonance = -1.0f;
-    float sampleRate = 0.0f;
-    float halfSampleRate = 0.0f;
-    float reciprocalRate = 0.0f;
-    bool prepared = false;
 };
 
 } // namespace vm::Brolt2

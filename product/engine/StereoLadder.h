@@ -3,6 +3,7 @@
 #include "BroltProHiPassFilter.h"
 #include "BroltProLowPassFilter.h"
 #include "FastMath.h"
+#include "LadderCoefficients.h"
 #include "SimdFloat4.h"
 
 #include <JuceHeader.h>
@@ -78,11 +79,8 @@ namespace StereoLadder
         lanes.store (filters[0].core, filters[1].core);
     }
 
-    /** The coefficients of a ladder sample, in the order ladderCoefficients() writes them. */
-    enum Coefficient { G, B, G4, H, k, inputGain, outputGain, numCoefficients };
-
-    /** The coefficients the ladders' setters give for each sample's cutoff (limited to 20 Hz..highest by
-        the section, then strictly below half the rate by the ladder) and resonance. */
+    /** The limits on each sample's cutoff: 20 Hz..highest from the section, then strictly below half the
+        rate from the ladder. */
     struct CutoffLimits
     {
         CutoffLimits (float highestCutoff, float sampleRate) noexcept
@@ -93,24 +91,17 @@ namespace StereoLadder
         float highest, belowHalfRate, reciprocalRate;
     };
 
-    template <typename T>
-    forcedinline void ladderCoefficients (T cutoff, T resonance, const CutoffLimits& limits, T* out) noexcept
+    /** Sets a core's coefficients and products as the ladders' setters would for each lane's cutoff and
+        resonance, with FastMath::tan in place of tan. */
+    template <typename Core>
+    forcedinline void setCoefficients (Core& core, Float4 cutoff, Float4 resonance, const CutoffLimits& limits) noexcept
     {
         using namespace FastMath::detail;
-        cutoff = minOf (maxOf (cutoff, splat<T> (20.0f)), splat<T> (limits.highest)); // jlimit (20, highest, c)
-        cutoff = minOf (cutoff, splat<T> (limits.belowHalfRate));
-        const auto t = FastMath::tan (limits.reciprocalRate * 3.1415927f * cutoff);
-        const auto g = t / (1.0f + t);
-        const auto feedback = 3.99999f * resonance;
-        const auto g4 = g * g * g * g;
-
-        out[G] = g;
-        out[B] = (t - 1.0f) / (t + 1.0f);
-        out[G4] = g4;
-        out[H] = 1.0f / (g4 * feedback + 1.0f);
-        out[k] = feedback;
-        out[inputGain] = 1.0f / (1.0f + feedback);
-        out[outputGain] = (1.0f + feedback) * (1.0f + feedback);
+        cutoff = minOf (maxOf (cutoff, splat<Float4> (20.0f)), splat<Float4> (limits.highest)); // jlimit (20, highest, c)
+        cutoff = minOf (cutoff, splat<Float4> (limits.belowHalfRate));
+        core.setStage (LadderCoefficients::forTan (FastMath::tan (limits.reciprocalRate * LadderCoefficients::pi * cutoff)));
+        core.setFeedback (LadderCoefficients::forResonance (resonance, true));
+        core.updateProducts();
     }
 
     /** As run(), with each sample's coefficients worked out from its cutoff and resonance (per channel)
@@ -144,15 +135,11 @@ namespace StereoLadder
 
             for (int half = 0; half < 2; ++half)
             {
-                Float4 c[numCoefficients];
-                if (half == 0)
-                    ladderCoefficients (Float4::interleaveLow (c0, c1), Float4::interleaveLow (r0, r1), limits, c);
-                else
-                    ladderCoefficients (Float4::interleaveHigh (c0, c1), Float4::interleaveHigh (r0, r1), limits, c);
-
                 LaneCore batch;
-                batch.setMainCoefficients (c[G], c[B], c[G4], c[H], c[k], c[inputGain], c[outputGain]);
-                batch.updateProducts();
+                if (half == 0)
+                    setCoefficients (batch, Float4::interleaveLow (c0, c1), Float4::interleaveLow (r0, r1), limits);
+                else
+                    setCoefficients (batch, Float4::interleaveHigh (c0, c1), Float4::interleaveHigh (r0, r1), limits);
 
                 auto* to = table + 4 * half;
                 LaneCore::forEachTickCoefficient (batch, [&to] (const Float4& v) { v.store (to); to += stride; });
@@ -206,10 +193,11 @@ namespace StereoLadder
 
     /** Both channels' ladder cores in lanes 0 and 1 (lanes 2 and 3 silent), read from and stored back to
         the filters' own cores. */
-    template <typename Core, typename LaneCoreType>
-    struct Lanes : LaneCoreType
+    template <template <typename> class CoreOf>
+    struct Lanes : CoreOf<Float4>
     {
-        using LaneCore = LaneCoreType;
+        using LaneCore = CoreOf<Float4>;
+        using Core = CoreOf<float>;
 
         Lanes (const Core& a, const Core& b) noexcept
         {
@@ -233,8 +221,8 @@ namespace StereoLadder
         }
     };
 
-    using LowPassLanes = Lanes<BroltProLowPassFilter::Core, LowPassLadderCore<Float4>>;
-    using HighPassLanes = Lanes<BroltProHiPassFilter::Core, HighPassLadderCore<Float4>>;
+    using LowPassLanes = Lanes<LowPassLadderCore>;
+    using HighPassLanes = Lanes<HighPassLadderCore>;
 } // namespace StereoLadder
 
 } // namespace vm::Brolt2

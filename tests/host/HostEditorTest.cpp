@@ -240,6 +240,33 @@ juce::Image captureOnceDrawn (const HostedEditor& window)
     return shot;
 }
 
+/** Checks that an editor open in the host still handles window events: once covered and uncovered it draws
+    itself again, and a press on the product's logo shows the About panel over the header. */
+void expectHandlesWindowEvents (const HostedEditor& window, const juce::String& artefactName)
+{
+    const auto size = window.size();
+    juce::Rectangle<int> logo, header;
+    {
+        ReferenceLayout reference (size.getWidth(), size.getHeight());
+        logo = reference.boundsOf (reference.editor->getHeader().getProductLogoButton());
+        header = reference.editor->getHeader().getBounds();
+    }
+
+    const juce::Colour cover { 0xffff00ff };
+    ASSERT_TRUE (coverAndUncover (window.windowId(), size.getWidth(), size.getHeight(), cover.getARGB() & 0xffffffu));
+    const auto redrawn = captureOnceDrawn (window);
+    EXPECT_LT (shareOf (redrawn, cover), 0.01f) << "nothing of the cover is left";
+    EXPECT_TRUE (showsTheWholeEditor (redrawn)) << "drew itself again once uncovered";
+    saveArtefact (redrawn, artefactName + "-uncovered");
+
+    ASSERT_TRUE (clickInWindow (window.windowId(), logo.getCentreX(), logo.getCentreY(), 1, [] { pumpMessages (300); }));
+    const auto quarterOfHeader = header.getWidth() * header.getHeight() / 4;
+    juce::Image about;
+    pumpUntil ([&] { about = window.capture(); return differingPixels (redrawn, about, header) > quarterOfHeader; }, 4000);
+    EXPECT_GT (differingPixels (redrawn, about, header), quarterOfHeader) << "took the click: the About panel shows over the header";
+    saveArtefact (about, artefactName + "-clicked");
+}
+
 //==============================================================================
 TEST (HostEditor, OpensAtTheDefaultSizeResizesToTheCanvasSizeAndReopensThereWhileAudioRuns)
 {
@@ -304,10 +331,12 @@ TEST (HostEditor, EditorsOfTwoInstancesOpenTogetherAndCloseInEitherOrder)
     EXPECT_TRUE (showsTheWholeEditor (resized)) << "drawn at its new size";
     EXPECT_TRUE (showsTheWholeEditor (captureOnceDrawn (*a)));
 
-    // The first closes and the second closes last. (Not resized in between: JUCE 7.0.5's VST3 wrapper on
-    // Linux forgets a host run loop shared by several editors when any one of them closes, so the editor
-    // left open handles no window events until another one opens.)
+    // The first closes: the second, left open alone, still draws and takes clicks, then closes last.
     a.reset();
+    {
+        SCOPED_TRACE ("the second instance's editor, after the first closed");
+        expectHandlesWindowEvents (*b, "host-editor-second-left-open");
+    }
     b.reset();
 
     // And the other way round, with the first instance's editor opened again.
@@ -316,7 +345,10 @@ TEST (HostEditor, EditorsOfTwoInstancesOpenTogetherAndCloseInEitherOrder)
     EXPECT_EQ (a->size(), juce::Rectangle<int> (1050, 413)) << "the size the first instance's editor had";
     EXPECT_EQ (b->size(), juce::Rectangle<int> (1300, 512));
     b.reset();
-    EXPECT_TRUE (showsTheWholeEditor (captureOnceDrawn (*a)));
+    {
+        SCOPED_TRACE ("the first instance's editor, after the second closed");
+        expectHandlesWindowEvents (*a, "host-editor-first-left-open");
+    }
     a.reset();
 
     EXPECT_TRUE (first.audio->outputStayedFinite());

@@ -29,6 +29,9 @@ struct X11
         load (defaultRoot, "XDefaultRootWindow");
         load (raise, "XRaiseWindow");
         load (setErrorHandler, "XSetErrorHandler");
+        load (createWindow, "XCreateWindow");
+        load (mapRaised, "XMapRaised");
+        load (destroyWindow, "XDestroyWindow");
     }
 
     template <typename Fn>
@@ -38,7 +41,8 @@ struct X11
     {
         return openDisplay != nullptr && closeDisplay != nullptr && getImage != nullptr && sync != nullptr
             && translate != nullptr && sendEvent != nullptr && queryPointer != nullptr && warpPointer != nullptr
-            && defaultRoot != nullptr && raise != nullptr && setErrorHandler != nullptr;
+            && defaultRoot != nullptr && raise != nullptr && setErrorHandler != nullptr && createWindow != nullptr
+            && mapRaised != nullptr && destroyWindow != nullptr;
     }
 
     void* library = nullptr;
@@ -53,6 +57,10 @@ struct X11
     Window (*defaultRoot) (Display*) = nullptr;
     int (*raise) (Display*, Window) = nullptr;
     XErrorHandler (*setErrorHandler) (XErrorHandler) = nullptr;
+    Window (*createWindow) (Display*, Window, int, int, unsigned int, unsigned int, unsigned int, int, unsigned int,
+                            Visual*, unsigned long, XSetWindowAttributes*) = nullptr;
+    int (*mapRaised) (Display*, Window) = nullptr;
+    int (*destroyWindow) (Display*, Window) = nullptr;
 };
 
 X11& x11()
@@ -90,6 +98,25 @@ struct Connection
     Display* display = nullptr;
     XErrorHandler previousHandler = nullptr;
 };
+
+/** The window's top left corner on the root window. */
+bool rootPosition (Display* d, unsigned long window, int& rootX, int& rootY)
+{
+    Window child = 0;
+    return x11().translate (d, window, x11().defaultRoot (d), 0, 0, &rootX, &rootY, &child);
+}
+
+/** One pixel of the screen as 0xRRGGBB, or 0xffffffff when it cannot be read. */
+std::uint32_t screenPixel (Display* d, int rootX, int rootY)
+{
+    auto* image = x11().getImage (d, x11().defaultRoot (d), rootX, rootY, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 0xffffffffu;
+
+    const auto pixel = (std::uint32_t) (XGetPixel (image, 0, 0) & 0xffffffu);
+    XDestroyImage (image);
+    return pixel;
+}
 } // namespace
 
 bool captureWindow (unsigned long window, int width, int height, std::vector<std::uint32_t>& pixels)
@@ -105,8 +132,7 @@ bool captureWindow (unsigned long window, int width, int height, std::vector<std
 
     const auto root = x11().defaultRoot (c.display);
     int rootX = 0, rootY = 0;
-    Window child = 0;
-    if (! x11().translate (c.display, window, root, 0, 0, &rootX, &rootY, &child))
+    if (! rootPosition (c.display, window, rootX, rootY))
         return false;
 
     auto* image = x11().getImage (c.display, root, rootX, rootY, (unsigned int) width, (unsigned int) height, AllPlanes, ZPixmap);
@@ -174,6 +200,35 @@ bool clickInWindow (unsigned long window, int x, int y, unsigned int button, con
     x11().warpPointer (d, 0, root, 0, 0, 0, 0, oldX, oldY);
     x11().sync (d, False);
     return true;
+}
+
+bool coverAndUncover (unsigned long window, int width, int height, std::uint32_t colour)
+{
+    Connection c;
+    if (c.display == nullptr || window == 0 || width <= 0 || height <= 0)
+        return false;
+
+    auto* d = c.display;
+    int rootX = 0, rootY = 0;
+    if (! rootPosition (d, window, rootX, rootY))
+        return false;
+
+    // Left alone by any window manager, and filled with its colour by the server as it maps.
+    XSetWindowAttributes attributes {};
+    attributes.override_redirect = True;
+    attributes.background_pixel = colour & 0xffffffu;
+    const auto cover = x11().createWindow (d, x11().defaultRoot (d), rootX, rootY, (unsigned int) width, (unsigned int) height,
+                                           0, CopyFromParent, InputOutput, nullptr, CWOverrideRedirect | CWBackPixel, &attributes);
+    if (cover == 0)
+        return false;
+
+    x11().mapRaised (d, cover);
+    x11().sync (d, False);
+    const auto covered = screenPixel (d, rootX + width / 2, rootY + height / 2) == (colour & 0xffffffu);
+
+    x11().destroyWindow (d, cover);
+    x11().sync (d, False);
+    return covered && ! errorSeen;
 }
 
 } // namespace brolt2::test

@@ -18,4 +18,9 @@ bool captureWindow (unsigned long window, int width, int height, std::vector<std
     `whileThere` runs (it lets the window take the click); then it is put back. */
 bool clickInWindow (unsigned long window, int x, int y, unsigned int button, const std::function<void()>& whileThere);
 
+/** Lays a window of one colour (0xRRGGBB) over the window's area and takes it away again, so that the window
+    system asks the window and its children to draw that area afresh (no compositor keeps their pixels). True
+    when the cover was seen on screen and went again. */
+bool coverAndUncover (unsigned long window, int width, int height, std::uint32_t colour);
+
 } // namespace brolt2::test

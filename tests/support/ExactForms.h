@@ -257,8 +257,9 @@ struct Ladder
 {
     Ladder (bool isHighPass, float sampleRate, float cutoff, float resonance) : highPass (isHighPass)
     {
-        const auto stage = vm::Brolt2::LadderCoefficients::forCutoff (cutoff, 0.5f * sampleRate, 1.0f / sampleRate);
-        const auto feedback = vm::Brolt2::LadderCoefficients::forResonance (resonance, true);
+        using vm::Brolt2::LadderCoefficients;
+        const auto stage = LadderCoefficients::forCutoff (LadderCoefficients::cutoffInUse (cutoff, 0.5f * sampleRate), 1.0f / sampleRate);
+        const auto feedback = LadderCoefficients::forResonance (resonance, true);
         G = stage.G;
         B = stage.B;
         k = feedback.k;
