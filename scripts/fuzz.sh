@@ -24,10 +24,15 @@ fuzz_one()
     target="$(realpath "$build")/tests/fuzz/fuzz${name//_/}"
     [[ -x "$target" ]] || { echo "no fuzz target for corpus $name"; return 1; }
     work="$(mktemp -d)"
-    cp -R "$corpus". "$work/"
-    if ! (cd "$work" && "$target" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=20 \
-            -print_final_stats=1 "$work" > "$work/log.txt" 2>&1); then
-        tail -n 60 "$work/log.txt"
+    mkdir "$work/corpus"
+    cp -R "$corpus". "$work/corpus/"
+    # Every kept input runs whole first; the search then makes inputs of up to 4 KiB, ten times a typical
+    # file and far past every limit the readers check (32 levels of nesting), where the kept inputs run to
+    # 176 KiB and would slow every input made from them.
+    if ! (cd "$work" && "$target" -runs=0 -rss_limit_mb=4096 -timeout=20 corpus > replay.txt 2>&1 \
+            && "$target" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=4096 -timeout=20 \
+                -print_final_stats=1 corpus > log.txt 2>&1); then
+        tail -n 60 "$work/replay.txt" "$work/log.txt" 2>/dev/null
         echo "FUZZ FAILURE in $name (inputs kept in $work)"
         return 1
     fi

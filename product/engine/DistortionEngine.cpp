@@ -1,6 +1,7 @@
 #include "DistortionEngine.h"
 
 #include "FastMath.h"
+#include "ParameterReads.h"
 #include "SimdFloat4.h"
 #include "framework/compat/JuceCompat.h"
 
@@ -11,7 +12,7 @@ namespace vm::Brolt2
 
 namespace
 {
-    bool isZero (float x) noexcept { return vm::compat::approximatelyEqual (x, 0.0f); }
+    using ParameterReads::isZero;
 }
 
 DistortionEngine::DistortionEngine()

@@ -1,6 +1,7 @@
 #include "DriveShaper.h"
 
 #include "FastMath.h"
+#include "ParameterReads.h"
 #include "framework/compat/JuceCompat.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ namespace
     using FastMath::detail::select;
     using FastMath::detail::splat;
 
-    bool isZero (float x) noexcept { return vm::compat::approximatelyEqual (x, 0.0f); }
+    using ParameterReads::isZero;
 
     template <typename T>
     T clamp01 (T x) noexcept { return minOf (maxOf (x, splat<T> (0.0f)), splat<T> (1.0f)); }

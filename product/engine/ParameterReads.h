@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/compat/JuceCompat.h"
+
 #include <JuceHeader.h>
 
 /** How the audio engine reads its parameters once per block, through the typed pointers.
@@ -29,6 +31,12 @@ inline int readIndex (const juce::AudioParameterChoice* p, int fallback = 0) noe
 inline bool isOn (const juce::AudioParameterBool* p, bool fallback = false) noexcept
 {
     return p != nullptr ? p->get() : fallback;
+}
+
+/** An amount read as zero: within the smallest normal float of it (NaN is not zero). */
+inline bool isZero (float x) noexcept
+{
+    return vm::compat::approximatelyEqual (x, 0.0f);
 }
 
 } // namespace vm::Brolt2::ParameterReads

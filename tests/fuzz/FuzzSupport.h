@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 // libFuzzer's entry point, defined once by each target.
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
@@ -22,7 +23,10 @@ inline void initialiseOnce()
 {
     static const bool done = []
     {
-        std::string pattern = "/tmp/brolt2-fuzz-home-XXXXXX";
+        // In memory where the system offers it: every input writes and reads files, and a disk's file
+        // system costs more per file than the reading under test.
+        std::string pattern = ::access ("/dev/shm", W_OK) == 0 ? "/dev/shm/brolt2-fuzz-home-XXXXXX"
+                                                              : "/tmp/brolt2-fuzz-home-XXXXXX";
         if (::mkdtemp (pattern.data()) != nullptr)
         {
             ::setenv ("HOME", pattern.c_str(), 1);
