@@ -3,6 +3,7 @@
 # BROLT2_SANITIZE=1 also builds and runs the unit tests under AddressSanitizer and UBSan, and the
 # concurrency test under ThreadSanitizer;
 # BROLT2_FUZZ_SECONDS=N also runs every fuzz target for N seconds.
+# BROLT2_WINDOWS=1 also cross-builds the Windows bundle and runs its host tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,4 +42,10 @@ fi
 
 if [[ "${BROLT2_FUZZ_SECONDS:-0}" != "0" ]]; then
     scripts/fuzz.sh
+fi
+
+# ---- Windows: the Windows x64 bundle cross-built with MinGW-w64, and the Windows-built host tests run
+# against it under Wine (a build tree of its own, build/windows).
+if [[ "${BROLT2_WINDOWS:-0}" == "1" ]]; then
+    scripts/test-windows.sh
 fi

@@ -1,11 +1,97 @@
 #include "HostWindowCapture.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <dlfcn.h>
+#if defined (_WIN32)
+ #include <windows.h>
+#else
+ #include <X11/Xlib.h>
+ #include <X11/Xutil.h>
+ #include <dlfcn.h>
+#endif
 
 namespace brolt2::test
 {
+
+#if defined (_WIN32)
+
+namespace
+{
+HWND asWindow (std::uintptr_t window) { return reinterpret_cast<HWND> (window); }
+}
+
+bool captureWindow (std::uintptr_t window, int width, int height, std::vector<std::uint32_t>& pixels)
+{
+    const auto hwnd = asWindow (window);
+    if (window == 0 || ! IsWindow (hwnd) || width <= 0 || height <= 0)
+        return false;
+
+    // Read from the screen, where the plug-in's child window is drawn too; on top, the window shows all of itself.
+    SetWindowPos (hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    POINT origin { 0, 0 };
+    ClientToScreen (hwnd, &origin);
+
+    auto* screen = GetDC (nullptr);
+    auto* memory = CreateCompatibleDC (screen);
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof (info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    auto* bitmap = CreateDIBSection (memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto ok = bitmap != nullptr && bits != nullptr;
+
+    if (ok)
+    {
+        auto* previous = SelectObject (memory, bitmap);
+        ok = BitBlt (memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY | CAPTUREBLT) != 0;
+        GdiFlush();
+        SelectObject (memory, previous);
+
+        if (ok)
+        {
+            const auto* source = static_cast<const std::uint32_t*> (bits);
+            pixels.assign ((size_t) width * (size_t) height, 0);
+            for (size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = 0xff000000u | (source[i] & 0xffffffu);
+        }
+    }
+
+    if (bitmap != nullptr)
+        DeleteObject (bitmap);
+    DeleteDC (memory);
+    ReleaseDC (nullptr, screen);
+    return ok;
+}
+
+bool clickInWindow (std::uintptr_t window, int x, int y, unsigned int button, const std::function<void()>& whileThere)
+{
+    const auto hwnd = asWindow (window);
+    if (window == 0 || ! IsWindow (hwnd))
+        return false;
+
+    POINT target { x, y };
+    ClientToScreen (hwnd, &target);
+    POINT old {};
+    GetCursorPos (&old);
+    SetCursorPos (target.x, target.y);
+
+    // Through the system's input queue, which hands the press to the window under the pointer.
+    INPUT inputs[2] {};
+    for (auto& input : inputs)
+        input.type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = button == 3 ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = button == 3 ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+    const auto sent = SendInput (2, inputs, sizeof (INPUT));
+
+    if (whileThere)
+        whileThere();
+    SetCursorPos (old.x, old.y);
+    return sent == 2;
+}
+
+#else
 
 namespace
 {
@@ -92,7 +178,7 @@ struct Connection
 };
 } // namespace
 
-bool captureWindow (unsigned long window, int width, int height, std::vector<std::uint32_t>& pixels)
+bool captureWindow (std::uintptr_t window, int width, int height, std::vector<std::uint32_t>& pixels)
 {
     Connection c;
     if (c.display == nullptr || window == 0 || width <= 0 || height <= 0)
@@ -122,7 +208,7 @@ bool captureWindow (unsigned long window, int width, int height, std::vector<std
     return true;
 }
 
-bool clickInWindow (unsigned long window, int x, int y, unsigned int button, const std::function<void()>& whileThere)
+bool clickInWindow (std::uintptr_t window, int x, int y, unsigned int button, const std::function<void()>& whileThere)
 {
     Connection c;
     if (c.display == nullptr || window == 0)
@@ -175,5 +261,7 @@ bool clickInWindow (unsigned long window, int x, int y, unsigned int button, con
     x11().sync (d, False);
     return true;
 }
+
+#endif
 
 } // namespace brolt2::test
