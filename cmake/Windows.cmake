@@ -32,15 +32,22 @@ ExternalProject_Add(brolt2_libpng
         -DZLIB_LIBRARY=${BROLT2_MINGW_ROOT}/lib/libz.a -DZLIB_INCLUDE_DIR=${BROLT2_MINGW_ROOT}/include
     BUILD_BYPRODUCTS "${BROLT2_WINDOWS_DEPS}/lib/libpng16.a")
 
-# JUCE's loader defines JPEG_INTERNALS, which needs jpegint.h beside the public headers.
+# JUCE's loader defines JPEG_INTERNALS, which needs jpegint.h beside the public headers, and includes
+# jpeglib.h in a namespace of its own (see JpegConfigForJuce.cmake).
 ExternalProject_Add(brolt2_libjpeg
     URL "${CMAKE_SOURCE_DIR}/third_party/libjpeg-turbo/libjpeg-turbo_2.1.5.orig.tar.gz"
     DOWNLOAD_EXTRACT_TIMESTAMP TRUE
     PREFIX "${CMAKE_BINARY_DIR}/windows-deps-build/libjpeg-turbo"
     CMAKE_ARGS ${brolt2_dep_args}
         -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
-    INSTALL_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target install
-        COMMAND ${CMAKE_COMMAND} -E copy <SOURCE_DIR>/jpegint.h "${BROLT2_WINDOWS_DEPS}/include/"
+    # The library alone, without the command-line programs.
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target jpeg-static
+    INSTALL_COMMAND ${CMAKE_COMMAND} -E make_directory "${BROLT2_WINDOWS_DEPS}/lib"
+        COMMAND ${CMAKE_COMMAND} -E copy <BINARY_DIR>/libjpeg.a "${BROLT2_WINDOWS_DEPS}/lib/"
+        COMMAND ${CMAKE_COMMAND} -E copy <BINARY_DIR>/jconfig.h <SOURCE_DIR>/jpeglib.h <SOURCE_DIR>/jmorecfg.h
+                <SOURCE_DIR>/jerror.h <SOURCE_DIR>/jpegint.h "${BROLT2_WINDOWS_DEPS}/include/"
+        COMMAND ${CMAKE_COMMAND} -DJCONFIG=${BROLT2_WINDOWS_DEPS}/include/jconfig.h
+                -P "${CMAKE_SOURCE_DIR}/cmake/JpegConfigForJuce.cmake"
     BUILD_BYPRODUCTS "${BROLT2_WINDOWS_DEPS}/lib/libjpeg.a")
 
 foreach(lib png jpeg)
@@ -52,13 +59,48 @@ set_target_properties(brolt2_png PROPERTIES IMPORTED_LOCATION "${BROLT2_WINDOWS_
 set_target_properties(brolt2_jpeg PROPERTIES IMPORTED_LOCATION "${BROLT2_WINDOWS_DEPS}/lib/libjpeg.a")
 
 #==============================================================================
-# JUCE talks to the network through WinINet on Windows. Everything is linked statically (the toolchain's
-# -static), so the plug-in's DLL needs nothing beside Windows' own DLLs; -static also makes -lz take the
-# static libz.a of libz-mingw-w64-dev.
-set(BROLT2_PLATFORM_DEFINITIONS JUCE_USE_CURL=0)
+# Fixes to JUCE's Windows code: each patch in cmake/juce-patches/ applies to a copy of its module in the build
+# folder, whose sources are then compiled in place of the original's (headers stay the same).
+# - juce_gui_basics: JUCE 7.0.5 dispatches repaints on the display's vertical blank, and never where the output
+#   cannot wait for one (Wine's DXGI has no WaitForVBlank; some remote sessions): a window drew only what the
+#   window system asked for, and stayed stale after a resize or a change.
+set(BROLT2_PATCHED_JUCE "${CMAKE_BINARY_DIR}/juce-patched")
+file(GLOB brolt2_juce_patches CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/juce-patches/*.patch")
+foreach(patch IN LISTS brolt2_juce_patches)
+    get_filename_component(name "${patch}" NAME)
+    string(REGEX REPLACE "-.*$" "" module "${name}")
+    file(SHA256 "${patch}" hash)
+    set(stamp "${BROLT2_PATCHED_JUCE}/${module}.${hash}.stamp")
+    if(NOT EXISTS "${stamp}")
+        file(REMOVE_RECURSE "${BROLT2_PATCHED_JUCE}/${module}")
+        file(GLOB old_stamps "${BROLT2_PATCHED_JUCE}/${module}.*.stamp")
+        if(old_stamps)
+            file(REMOVE ${old_stamps})
+        endif()
+        file(COPY "${JUCE_MODULES_DIR}/${module}" DESTINATION "${BROLT2_PATCHED_JUCE}")
+        execute_process(COMMAND patch -p1 --batch --quiet -d "${BROLT2_PATCHED_JUCE}" -i "${patch}"
+                        RESULT_VARIABLE result)
+        if(NOT result EQUAL 0)
+            message(FATAL_ERROR "${name} does not apply to ${JUCE_MODULES_DIR}/${module}")
+        endif()
+        file(TOUCH "${stamp}")
+    endif()
+    get_target_property(sources ${module} INTERFACE_SOURCES)
+    list(TRANSFORM sources REPLACE "^${JUCE_MODULES_DIR}/${module}/" "${BROLT2_PATCHED_JUCE}/${module}/")
+    set_target_properties(${module} PROPERTIES INTERFACE_SOURCES "${sources}")
+endforeach()
+
+#==============================================================================
+# JUCE talks to the network through WinINet on Windows. Under MinGW JUCE 7 draws text through GDI, not
+# DirectWrite (it turns DirectWrite off there itself, with a warning): said here, without the warning. Embedded
+# fonts go through GDI in any case, and are measured as on Linux (framework/compat/PortableTypeface).
+set(BROLT2_PLATFORM_DEFINITIONS JUCE_USE_CURL=0 JUCE_USE_DIRECTWRITE=0)
 set(BROLT2_PLATFORM_LIBRARIES brolt2_png brolt2_jpeg z)
 set(BROLT2_PLATFORM_TOOL_LIBRARIES)
-add_link_options(-static -static-libgcc -static-libstdc++)
+# Everything is linked statically, the compiler's runtime and winpthread included, so the plug-in's DLL needs
+# nothing beside Windows' own DLLs; -static also makes -lz take the static libz.a of libz-mingw-w64-dev. A
+# Release build drops the symbol tables (a DLL of 9 MB instead of 15).
+add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>)
 
 #==============================================================================
 # Tests run under Wine (the toolchain's CMAKE_CROSSCOMPILING_EMULATOR): GoogleTest is built here from Debian's
@@ -76,3 +118,12 @@ set(BROLT2_BUILD_TOOLS OFF)
 # The tests run as Windows programs, which see the build machine's root folder as drive Z: (Wine's default).
 set(BROLT2_VST3_HOST_PATH "Z:${BROLT2_VST3_BUNDLE}/Contents/x86_64-win/Brolt2.vst3")
 set(BROLT2_TEST_ARTEFACTS_PATH "Z:${CMAKE_BINARY_DIR}/test-artefacts")
+
+# The plug-in's DLL may import only Windows' own DLLs: a host on a user's machine has nothing else to give it.
+if(BROLT2_BUILD_TESTS)
+    enable_testing()
+    add_test(NAME WindowsBundle.ImportsOnlyWindowsSystemDlls
+             COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${BROLT2_MINGW_TRIPLE}-objdump
+                     "-DBINARY=${BROLT2_VST3_BUNDLE}/Contents/x86_64-win/Brolt2.vst3"
+                     -P "${CMAKE_SOURCE_DIR}/cmake/CheckDllImports.cmake")
+endif()

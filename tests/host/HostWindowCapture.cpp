@@ -71,24 +71,36 @@ bool clickInWindow (std::uintptr_t window, int x, int y, unsigned int button, co
     if (window == 0 || ! IsWindow (hwnd))
         return false;
 
-    POINT target { x, y };
-    ClientToScreen (hwnd, &target);
+    POINT screen { x, y };
+    ClientToScreen (hwnd, &screen);
     POINT old {};
     GetCursorPos (&old);
-    SetCursorPos (target.x, target.y);
+    SetCursorPos (screen.x, screen.y);
 
-    // Through the system's input queue, which hands the press to the window under the pointer.
-    INPUT inputs[2] {};
-    for (auto& input : inputs)
-        input.type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = button == 3 ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = button == 3 ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
-    const auto sent = SendInput (2, inputs, sizeof (INPUT));
+    // The deepest window under the point: the plug-in's own window inside the host's.
+    auto target = hwnd;
+    POINT local { x, y };
+    for (;;)
+    {
+        auto child = ChildWindowFromPointEx (target, local, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+        if (child == nullptr || child == target)
+            break;
+
+        MapWindowPoints (target, child, &local, 1);
+        target = child;
+    }
+
+    const auto position = MAKELPARAM (local.x, local.y);
+    const UINT down = button == 3 ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+    const UINT up = button == 3 ? WM_RBUTTONUP : WM_LBUTTONUP;
+    const auto posted = PostMessageW (target, WM_MOUSEMOVE, 0, position)
+                     && PostMessageW (target, down, (WPARAM) (button == 3 ? MK_RBUTTON : MK_LBUTTON), position)
+                     && PostMessageW (target, up, 0, position);
 
     if (whileThere)
         whileThere();
     SetCursorPos (old.x, old.y);
-    return sent == 2;
+    return posted;
 }
 
 #else
