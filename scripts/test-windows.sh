@@ -9,6 +9,7 @@ scripts/build-windows.sh --tests
 
 work="$(mktemp -d)"
 export WINEPREFIX="$work/wine-prefix" WINEARCH=win64 WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
 # No Mono or Gecko: nothing here needs .NET or an HTML engine, and their installers would ask.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64   # the "wine" wrapper asks for 32-bit Wine
@@ -23,7 +24,7 @@ trap cleanup EXIT
 
 xvfb-run -a -s "-screen 0 3840x2160x24" bash -c '
     set -euo pipefail
+    "$2" -p    # one Wine server for the prefix and all the test processes
     "$1" wineboot -i
-    "$2" -p    # one Wine server for all the test processes
     ctest --test-dir build/windows --output-on-failure --no-tests=error --parallel "$(nproc)"
 ' _ "$wine" "$wineserver"
