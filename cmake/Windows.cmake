@@ -70,6 +70,7 @@ foreach(patch IN LISTS brolt2_juce_patches)
     get_filename_component(name "${patch}" NAME)
     string(REGEX REPLACE "-.*$" "" module "${name}")
     file(SHA256 "${patch}" hash)
+    string(APPEND hash "-${JUCE_VERSION}")
     set(stamp "${BROLT2_PATCHED_JUCE}/${module}.${hash}.stamp")
     if(NOT EXISTS "${stamp}")
         file(REMOVE_RECURSE "${BROLT2_PATCHED_JUCE}/${module}")
@@ -105,22 +106,20 @@ add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s
 #==============================================================================
 # Tests run under Wine (the toolchain's CMAKE_CROSSCOMPILING_EMULATOR): GoogleTest is built here from Debian's
 # sources, and tests are listed when ctest runs, not after the build, so that building needs no Wine prefix.
+# The host tests for now; the unit and real-time tests follow. The tests run as Windows programs, which see
+# the build machine's root folder as drive Z: (Wine's default).
+set(BROLT2_TEST_DISCOVERY_MODE PRE_TEST)
+set(BROLT2_TEST_SUITES host)
+set(BROLT2_BUILD_TOOLS OFF)
+set(BROLT2_VST3_HOST_PATH "Z:${BROLT2_VST3_BUNDLE}/Contents/x86_64-win/Brolt2.vst3")
+set(BROLT2_TEST_ARTEFACTS_PATH "Z:${CMAKE_BINARY_DIR}/test-artefacts")
+
 if(BROLT2_BUILD_TESTS)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
-endif()
-set(BROLT2_TEST_DISCOVERY_MODE PRE_TEST)
-# The host tests for now; the unit and real-time tests follow.
-set(BROLT2_TEST_SUITES host)
-set(BROLT2_BUILD_TOOLS OFF)
 
-# The tests run as Windows programs, which see the build machine's root folder as drive Z: (Wine's default).
-set(BROLT2_VST3_HOST_PATH "Z:${BROLT2_VST3_BUNDLE}/Contents/x86_64-win/Brolt2.vst3")
-set(BROLT2_TEST_ARTEFACTS_PATH "Z:${CMAKE_BINARY_DIR}/test-artefacts")
-
-# The plug-in's DLL may import only Windows' own DLLs: a host on a user's machine has nothing else to give it.
-if(BROLT2_BUILD_TESTS)
+    # The plug-in's DLL may import only Windows' own DLLs: a host on a user's machine has nothing else to give.
     enable_testing()
     add_test(NAME WindowsBundle.ImportsOnlyWindowsSystemDlls
              COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${BROLT2_MINGW_TRIPLE}-objdump
