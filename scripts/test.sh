@@ -3,12 +3,17 @@
 # BROLT2_SANITIZE=1 also builds and runs the unit tests under AddressSanitizer and UBSan, and the
 # concurrency test under ThreadSanitizer;
 # BROLT2_FUZZ_SECONDS=N also runs every fuzz target for N seconds.
+# BROLT2_WINDOWS=1 also cross-builds the Windows bundle and runs its host tests under Wine.
 # Each phase prints its elapsed time as it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-common.sh
 
-scripts/install-deps.sh --tests
+if [[ "${BROLT2_WINDOWS:-0}" == "1" ]]; then
+    scripts/install-deps.sh --tests --windows-tests
+else
+    scripts/install-deps.sh --tests
+fi
 phase_done "packages"
 jobs="$(nproc)"
 display=(xvfb-run -a -s "-screen 0 3840x2160x24")
@@ -50,4 +55,10 @@ fi
 if [[ "${BROLT2_FUZZ_SECONDS:-0}" != "0" ]]; then
     scripts/fuzz.sh
     phase_done "fuzzing"
+fi
+
+# The Windows x64 bundle cross-built with MinGW-w64, and the Windows-built host tests run against it under
+# Wine (a build tree of its own, build/windows).
+if [[ "${BROLT2_WINDOWS:-0}" == "1" ]]; then
+    scripts/test-windows.sh
 fi

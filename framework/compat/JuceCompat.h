@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include "framework/compat/PortableTypeface.h"
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -68,10 +70,11 @@ inline juce::Font fontFromTypeface (juce::Typeface::Ptr typeface, float height =
     return juce::Font (typeface).withHeight (height);
 }
 
-/** A font read from embedded font data (TrueType or OpenType); the default typeface when the data does not load. */
+/** A font read from embedded font data (TrueType or OpenType), measured the same on every platform (see
+    PortableTypeface); the default typeface when the data does not load. */
 inline juce::Font fontFromData (const void* data, size_t numBytes, float height = 14.0f)
 {
-    return fontFromTypeface (juce::Typeface::createSystemTypefaceFor (data, numBytes), height);
+    return fontFromTypeface (PortableTypeface::createFromData (data, numBytes), height);
 }
 
 /** A plain font of the default typeface: JUCE 8's FontOptions with an empty name, the given height, plain style. */

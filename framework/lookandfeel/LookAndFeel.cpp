@@ -13,14 +13,16 @@ namespace vm::pluginCore
 namespace
 {
 // The header and the tooltip display change the fonts of what they contain.
-bool isInsideHeader (const juce::Component& c)
-{
-    return c.findParentComponentOfClass<PluginHeaderComponent>() != nullptr;
-}
-
 bool isInsideTooltipDisplay (const juce::Component& c)
 {
     return c.findParentComponentOfClass<TooltipDisplayComponent>() != nullptr;
+}
+} // namespace
+
+//==============================================================================
+bool isInsideHeader (const juce::Component& c)
+{
+    return c.findParentComponentOfClass<PluginHeaderComponent>() != nullptr;
 }
 
 bool isVerticalSliderStyle (juce::Slider::SliderStyle style)
@@ -30,7 +32,6 @@ bool isVerticalSliderStyle (juce::Slider::SliderStyle style)
         || style == juce::Slider::TwoValueVertical
         || style == juce::Slider::ThreeValueVertical;
 }
-} // namespace
 
 //==============================================================================
 int getFontHeightToFitWidth (const juce::Font& font, int maxWidth, int height, const juce::String& text)

@@ -13,6 +13,12 @@ namespace vm::pluginCore
     horizontal squeeze. */
 int getFontHeightToFitWidth (const juce::Font& font, int maxWidth, int height, const juce::String& text);
 
+/** True for a component inside the plug-in header, whose fonts the look-and-feels change. */
+bool isInsideHeader (const juce::Component& c);
+
+/** True for the vertical linear, bar and two- or three-value slider styles. */
+bool isVerticalSliderStyle (juce::Slider::SliderStyle style);
+
 //==============================================================================
 /** The framework's look-and-feel: JUCE's V4 look with the embedded Barlow typefaces, the default colours of every
     colour id the framework's components read, and the framework's own label, button, popup, scrollbar, caret,

@@ -26,16 +26,7 @@ namespace
         return c.findParentComponentOfClass<BroltPresetConverterComponent>() != nullptr;
     }
 
-    bool isInsideHeader (const juce::Component& c)
-    {
-        return c.findParentComponentOfClass<vm::pluginCore::PluginHeaderComponent>() != nullptr;
-    }
-
-    bool isVerticalStyle (juce::Slider::SliderStyle style)
-    {
-        return style == juce::Slider::LinearVertical || style == juce::Slider::LinearBarVertical
-            || style == juce::Slider::TwoValueVertical || style == juce::Slider::ThreeValueVertical;
-    }
+    using vm::pluginCore::isInsideHeader;
 
     bool isRotaryStyle (juce::Slider::SliderStyle style)
     {
@@ -656,7 +647,7 @@ void Brolt2LookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int w
 
     juce::Graphics::ScopedSaveState saved (g);
 
-    if (isVerticalStyle (style))
+    if (vm::pluginCore::isVerticalSliderStyle (style))
     {
         const auto thickness = juce::jmax (1.0f, (float) width / (slider.getTextBoxWidth() != 0 ? 30.0f : 10.0f));
         const auto centre = (float) width * 0.5f - (width % 2 == 0 ? 0.5f : 0.0f);
@@ -916,7 +907,7 @@ juce::Slider::SliderLayout Brolt2LookAndFeel::getSliderLayout (juce::Slider& sli
     const auto style = slider.getSliderStyle();
     juce::Slider::SliderLayout layout;
 
-    if (! isVerticalStyle (style))
+    if (! vm::pluginCore::isVerticalSliderStyle (style))
     {
         // The value box sits on the middle of the knob or bar.
         const auto boxWidth = juce::roundToInt ((float) w * 0.8f);

@@ -11,8 +11,6 @@ namespace vm::Brolt2
 
 namespace
 {
-    constexpr int numWaveforms = 6;
-
     /** The chevron pointing left: the right-pointing one mirrored across its own bounds. */
     juce::Path createLeftArrowPath()
     {
@@ -100,7 +98,8 @@ void OneLfoControlsComponent::stepWaveform (int delta)
         return;
 
     const auto index = waveformParameter->getIndex();
-    const auto next = ((index + delta) % numWaveforms + numWaveforms) % numWaveforms;
+    constexpr auto count = WaveformButton::numWaveforms;
+    const auto next = ((index + delta) % count + count) % count;
     waveformAttachment->setValueAsCompleteGesture ((float) next);
 }
 

@@ -10,8 +10,6 @@ namespace vm::Brolt2
 
 namespace
 {
-    constexpr int numWaveforms = 6;
-
     void setPathColours (juce::Component& button, juce::Colour colour)
     {
         using Ids = vm::pluginCore::FilledPathButton::ColourIds;

@@ -19,6 +19,9 @@ class PluginAudioProcessor;
 class WaveformButton : public juce::Component
 {
 public:
+    /** The waveforms the button offers, in the order of the parameter's choices. */
+    static constexpr int numWaveforms = 6;
+
     WaveformButton (PluginAudioProcessor& processor, const juce::String& parameterId, juce::Colour colour);
     ~WaveformButton() override;
 

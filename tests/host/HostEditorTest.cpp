@@ -141,10 +141,10 @@ struct HostedEditor
 
     juce::Rectangle<int> size() const { return editor->getLocalBounds(); }
 
-    unsigned long windowId() const
+    std::uintptr_t windowId() const
     {
         auto* peer = editor->getPeer();
-        return peer != nullptr ? (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle() : 0ul;
+        return peer != nullptr ? (std::uintptr_t) peer->getNativeHandle() : 0u;
     }
 
     /** What the window shows now. */

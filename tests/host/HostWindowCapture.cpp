@@ -1,11 +1,151 @@
 #include "HostWindowCapture.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <dlfcn.h>
+#if defined (_WIN32)
+ #include <windows.h>
+#else
+ #include <X11/Xlib.h>
+ #include <X11/Xutil.h>
+ #include <dlfcn.h>
+#endif
 
 namespace brolt2::test
 {
+
+#if defined (_WIN32)
+
+namespace
+{
+HWND asWindow (std::uintptr_t window) { return reinterpret_cast<HWND> (window); }
+}
+
+bool captureWindow (std::uintptr_t window, int width, int height, std::vector<std::uint32_t>& pixels)
+{
+    const auto hwnd = asWindow (window);
+    if (window == 0 || ! IsWindow (hwnd) || width <= 0 || height <= 0)
+        return false;
+
+    // Read from the screen, where the plug-in's child window is drawn too; on top, the window shows all of itself.
+    SetWindowPos (hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    POINT origin { 0, 0 };
+    ClientToScreen (hwnd, &origin);
+
+    auto* screen = GetDC (nullptr);
+    auto* memory = CreateCompatibleDC (screen);
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof (info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    auto* bitmap = CreateDIBSection (memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto ok = bitmap != nullptr && bits != nullptr;
+
+    if (ok)
+    {
+        auto* previous = SelectObject (memory, bitmap);
+        ok = BitBlt (memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY | CAPTUREBLT) != 0;
+        GdiFlush();
+        SelectObject (memory, previous);
+
+        if (ok)
+        {
+            const auto* source = static_cast<const std::uint32_t*> (bits);
+            pixels.assign ((size_t) width * (size_t) height, 0);
+            for (size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = 0xff000000u | (source[i] & 0xffffffu);
+        }
+    }
+
+    if (bitmap != nullptr)
+        DeleteObject (bitmap);
+    DeleteDC (memory);
+    ReleaseDC (nullptr, screen);
+    return ok;
+}
+
+bool clickInWindow (std::uintptr_t window, int x, int y, unsigned int button, const std::function<void()>& whileThere)
+{
+    const auto hwnd = asWindow (window);
+    if (window == 0 || ! IsWindow (hwnd))
+        return false;
+
+    POINT screen { x, y };
+    ClientToScreen (hwnd, &screen);
+    POINT old {};
+    GetCursorPos (&old);
+    SetCursorPos (screen.x, screen.y);
+
+    // The deepest window under the point: the plug-in's own window inside the host's.
+    auto target = hwnd;
+    POINT local { x, y };
+    for (;;)
+    {
+        auto child = ChildWindowFromPointEx (target, local, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+        if (child == nullptr || child == target)
+            break;
+
+        MapWindowPoints (target, child, &local, 1);
+        target = child;
+    }
+
+    const auto position = MAKELPARAM (local.x, local.y);
+    const UINT down = button == 3 ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+    const UINT up = button == 3 ? WM_RBUTTONUP : WM_LBUTTONUP;
+    const auto posted = PostMessageW (target, WM_MOUSEMOVE, 0, position)
+                     && PostMessageW (target, down, (WPARAM) (button == 3 ? MK_RBUTTON : MK_LBUTTON), position)
+                     && PostMessageW (target, up, 0, position);
+
+    if (whileThere)
+        whileThere();
+    SetCursorPos (old.x, old.y);
+    return posted;
+}
+
+bool coverAndUncover (std::uintptr_t window, int width, int height, std::uint32_t colour)
+{
+    const auto hwnd = asWindow (window);
+    if (window == 0 || ! IsWindow (hwnd) || width <= 0 || height <= 0)
+        return false;
+
+    POINT origin { 0, 0 };
+    ClientToScreen (hwnd, &origin);
+
+    // A top-most pop-up filled with the colour by the window class's brush as it shows.
+    const auto red = (colour >> 16) & 0xffu, green = (colour >> 8) & 0xffu, blue = colour & 0xffu;
+    auto* brush = CreateSolidBrush (RGB (red, green, blue));
+    WNDCLASSW windowClass {};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW (nullptr);
+    windowClass.hbrBackground = brush;
+    windowClass.lpszClassName = L"Brolt2TestCover";
+    RegisterClassW (&windowClass);
+
+    auto* cover = CreateWindowExW (WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, windowClass.lpszClassName,
+                                   L"", WS_POPUP, origin.x, origin.y, width, height, nullptr, nullptr,
+                                   windowClass.hInstance, nullptr);
+    auto covered = false;
+
+    if (cover != nullptr)
+    {
+        ShowWindow (cover, SW_SHOWNOACTIVATE);
+        UpdateWindow (cover);
+        GdiFlush();
+
+        auto* screen = GetDC (nullptr);
+        const auto pixel = GetPixel (screen, origin.x + width / 2, origin.y + height / 2);
+        ReleaseDC (nullptr, screen);
+        covered = pixel == RGB (red, green, blue);
+        DestroyWindow (cover);
+    }
+
+    UnregisterClassW (windowClass.lpszClassName, windowClass.hInstance);
+    DeleteObject (brush);
+    return covered;
+}
+
+#else
 
 namespace
 {
@@ -119,7 +259,7 @@ std::uint32_t screenPixel (Display* d, int rootX, int rootY)
 }
 } // namespace
 
-bool captureWindow (unsigned long window, int width, int height, std::vector<std::uint32_t>& pixels)
+bool captureWindow (std::uintptr_t window, int width, int height, std::vector<std::uint32_t>& pixels)
 {
     Connection c;
     if (c.display == nullptr || window == 0 || width <= 0 || height <= 0)
@@ -148,7 +288,7 @@ bool captureWindow (unsigned long window, int width, int height, std::vector<std
     return true;
 }
 
-bool clickInWindow (unsigned long window, int x, int y, unsigned int button, const std::function<void()>& whileThere)
+bool clickInWindow (std::uintptr_t window, int x, int y, unsigned int button, const std::function<void()>& whileThere)
 {
     Connection c;
     if (c.display == nullptr || window == 0)
@@ -202,7 +342,7 @@ bool clickInWindow (unsigned long window, int x, int y, unsigned int button, con
     return true;
 }
 
-bool coverAndUncover (unsigned long window, int width, int height, std::uint32_t colour)
+bool coverAndUncover (std::uintptr_t window, int width, int height, std::uint32_t colour)
 {
     Connection c;
     if (c.display == nullptr || window == 0 || width <= 0 || height <= 0)
@@ -230,5 +370,6 @@ bool coverAndUncover (unsigned long window, int width, int height, std::uint32_t
     x11().sync (d, False);
     return covered && ! errorSeen;
 }
+#endif
 
 } // namespace brolt2::test

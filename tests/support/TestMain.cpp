@@ -11,27 +11,48 @@
 
 namespace
 {
+void setVariable (const char* name, const std::string& value)
+{
+   #if JUCE_WINDOWS
+    ::_putenv_s (name, value.c_str());
+   #else
+    ::setenv (name, value.c_str(), 1);
+   #endif
+}
+
+/** A new, empty folder of its own for this process. (On Windows the settings live in the shell folders of
+    the Wine prefix, which the test run makes afresh in a temporary folder.) */
+std::string makeTemporaryFolder()
+{
+   #if JUCE_WINDOWS
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("brolt2-test-home-" + juce::Uuid().toString());
+    return folder.createDirectory() ? folder.getFullPathName().toStdString() : std::string();
+   #else
+    std::string pattern = "/tmp/brolt2-test-home-XXXXXX";
+    return ::mkdtemp (pattern.data()) != nullptr ? pattern : std::string();
+   #endif
+}
+
 void useTemporaryHome()
 {
     if (std::getenv ("BROLT2_KEEP_HOME") != nullptr)
         return;
 
-    std::string pattern = "/tmp/brolt2-test-home-XXXXXX";
-    if (::mkdtemp (pattern.data()) == nullptr)
+    const auto home = makeTemporaryFolder();
+    if (home.empty())
         return;
 
-    const auto config = pattern + "/.config";
-    const auto data = pattern + "/.local/share";
-    ::setenv ("HOME", pattern.c_str(), 1);
-    ::setenv ("XDG_CONFIG_HOME", config.c_str(), 1);
-    ::setenv ("XDG_DATA_HOME", data.c_str(), 1);
+    setVariable ("HOME", home);
+    setVariable ("XDG_CONFIG_HOME", home + "/.config");
+    setVariable ("XDG_DATA_HOME", home + "/.local/share");
 }
 
 // The interface language follows the locale variables: tests expect the English texts whatever the
 // machine's own language is (tests of the language choice set these variables themselves).
 void useEnglishInterface()
 {
-    ::setenv ("LC_ALL", "C", 1);
+    setVariable ("LC_ALL", "C");
 }
 
 } // namespace

@@ -3,8 +3,11 @@
 // Lets a process open real JUCE windows on a virtual display that has no window manager (Xvfb).
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <initializer_list>
+
+#if ! defined (_WIN32)
+ #include <dlfcn.h>
+#endif
 
 namespace brolt2::test
 {
@@ -15,12 +18,13 @@ namespace brolt2::test
     (the server forgets atoms when its last client leaves), lets the process open real windows.
 
     Create it before JUCE's GUI is initialised; release it (or let it go) after. Does nothing without a
-    DISPLAY or libX11. */
+    DISPLAY or libX11, and on Windows. */
 class VirtualDisplay
 {
 public:
     VirtualDisplay()
     {
+       #if ! defined (_WIN32)
         if (std::getenv ("DISPLAY") == nullptr)
             return;
 
@@ -45,6 +49,7 @@ public:
                                 "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
                                 "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS" })
                 internAtom (display, name, 0);
+       #endif
     }
 
     ~VirtualDisplay() { release(); }
@@ -52,6 +57,7 @@ public:
     /** Closes the connection kept open for the atoms, so leak checkers see nothing left behind. */
     void release()
     {
+       #if ! defined (_WIN32)
         if (atomKeeper == nullptr || x11Library == nullptr)
             return;
 
@@ -60,6 +66,7 @@ public:
             closeDisplay (atomKeeper);
 
         atomKeeper = nullptr;
+       #endif
     }
 
     VirtualDisplay (const VirtualDisplay&) = delete;

@@ -287,9 +287,9 @@ TEST (FilterSection, LaddersRunSideBySideExactlyAsEachChannelsFilter)
     }
 }
 
-struct ModulatedCase { FilterSection::Type type; double rate; float cutoff, resonance, cutoffDepth, resonanceDepth; };
+struct ModulatedLadderCase { FilterSection::Type type; double rate; float cutoff, resonance, cutoffDepth, resonanceDepth; };
 
-class ModulatedLadders : public ::testing::TestWithParam<ModulatedCase> {};
+class ModulatedLadders : public ::testing::TestWithParam<ModulatedLadderCase> {};
 
 /** While an LFO moves the settings, the ladders take every sample's coefficients from FastMath::tan:
     their output must stay within -90 dB (of its level) of the ladders' own setters with the exact tan,
@@ -364,12 +364,12 @@ TEST_P (ModulatedLadders, StayWithinMinus90DecibelsOfTheExactSetters)
 }
 
 INSTANTIATE_TEST_SUITE_P (TypesRatesSettings, ModulatedLadders, ::testing::Values (
-    ModulatedCase { FilterSection::lowPass, 48000.0, 2000.0f, 0.5f, 0.5f, 0.3f },
-    ModulatedCase { FilterSection::lowPass, 44100.0, 18000.0f, 1.0f, 1.0f, 0.0f },
-    ModulatedCase { FilterSection::lowPass, 96000.0, 300.0f, 0.9f, 0.0f, 1.0f },
-    ModulatedCase { FilterSection::highPass, 48000.0, 2000.0f, 0.5f, 0.5f, 0.3f },
-    ModulatedCase { FilterSection::highPass, 44100.0, 21000.0f, 1.0f, 1.0f, 0.5f },
-    ModulatedCase { FilterSection::highPass, 22050.0, 100.0f, 0.7f, 0.8f, 0.0f }));
+    ModulatedLadderCase { FilterSection::lowPass, 48000.0, 2000.0f, 0.5f, 0.5f, 0.3f },
+    ModulatedLadderCase { FilterSection::lowPass, 44100.0, 18000.0f, 1.0f, 1.0f, 0.0f },
+    ModulatedLadderCase { FilterSection::lowPass, 96000.0, 300.0f, 0.9f, 0.0f, 1.0f },
+    ModulatedLadderCase { FilterSection::highPass, 48000.0, 2000.0f, 0.5f, 0.5f, 0.3f },
+    ModulatedLadderCase { FilterSection::highPass, 44100.0, 21000.0f, 1.0f, 1.0f, 0.5f },
+    ModulatedLadderCase { FilterSection::highPass, 22050.0, 100.0f, 0.7f, 0.8f, 0.0f }));
 
 /** While an LFO moves the settings, the ladders work out four samples' coefficients at a time: once the
     start-up ramps are over, the output must not depend on how the host cuts the audio into blocks (a

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows bundle and the Windows host tests, makes a fresh Wine prefix in a temporary folder
+# and runs the host tests under Wine against the Windows bundle (editor tests in a virtual display), with the
+# check of the bundle's DLL imports. Screenshots of the editor go to build/windows/test-artefacts.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/build-common.sh
+
+scripts/build-windows.sh --tests
+phase_done "Windows build"
+
+work="$(mktemp -d)"
+export WINEPREFIX="$work/wine-prefix" WINEARCH=win64 WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
+# No Mono or Gecko: nothing here needs .NET or an HTML engine, and their installers would ask.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+wine=/usr/lib/wine/wine64   # the "wine" wrapper asks for 32-bit Wine
+wineserver=/usr/lib/wine/wineserver
+
+cleanup()
+{
+    "$wineserver" -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+xvfb-run -a -s "-screen 0 3840x2160x24" bash -c '
+    set -euo pipefail
+    "$2" -p    # one Wine server for the prefix and all the test processes
+    "$1" wineboot -i
+    ctest --test-dir build/windows --output-on-failure --no-tests=error --parallel "$(nproc)"
+' _ "$wine" "$wineserver"
+phase_done "Windows tests under Wine"
