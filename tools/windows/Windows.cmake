@@ -17,10 +17,13 @@ set(brolt2_dep_args
     -DCMAKE_INSTALL_PREFIX=${BROLT2_WINDOWS_DEPS}
     -DCMAKE_INSTALL_LIBDIR=lib
     -DCMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER}
-    -DCMAKE_POSITION_INDEPENDENT_CODE=ON)
+    -DCMAKE_POSITION_INDEPENDENT_CODE=ON
+    # Their CMake files predate the policies that Ninja's byproduct checks follow.
+    -DCMAKE_POLICY_DEFAULT_CMP0058=NEW)
 
 ExternalProject_Add(brolt2_libpng
     URL "${CMAKE_SOURCE_DIR}/tools/windows/third_party/libpng/libpng1.6_1.6.39.orig.tar.gz"
+    URL_HASH SHA256=a00e9d2f2f664186e4202db9299397f851aea71b36a35e74910b8820e380d441
     DOWNLOAD_EXTRACT_TIMESTAMP TRUE
     PREFIX "${CMAKE_BINARY_DIR}/windows-deps-build/libpng"
     PATCH_COMMAND ${CMAKE_COMMAND}
@@ -36,6 +39,7 @@ ExternalProject_Add(brolt2_libpng
 # jpeglib.h in a namespace of its own (see JpegConfigForJuce.cmake).
 ExternalProject_Add(brolt2_libjpeg
     URL "${CMAKE_SOURCE_DIR}/tools/windows/third_party/libjpeg-turbo/libjpeg-turbo_2.1.5.orig.tar.gz"
+    URL_HASH SHA256=254f3642b04e309fee775123133c6464181addc150499561020312ec61c1bf7c
     DOWNLOAD_EXTRACT_TIMESTAMP TRUE
     PREFIX "${CMAKE_BINARY_DIR}/windows-deps-build/libjpeg-turbo"
     CMAKE_ARGS ${brolt2_dep_args}
