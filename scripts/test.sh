@@ -18,6 +18,28 @@ phase_done "packages"
 jobs="$(nproc)"
 display=(xvfb-run -a -s "-screen 0 3840x2160x24")
 
+# Runs a GoogleTest executable as one shard per core side by side, each on a virtual display of its own (a
+# display has one clipboard, which some tests use), then prints each shard's output.
+run_in_shards()
+{
+    local logs pids=() status=0 i
+    logs="$(mktemp -d)"
+    for (( i = 0; i < jobs; ++i )); do
+        GTEST_TOTAL_SHARDS="$jobs" GTEST_SHARD_INDEX="$i" \
+            xvfb-run -a -n $(( 150 + 10 * i )) -s "-screen 0 3840x2160x24" "$@" > "$logs/$i.txt" 2>&1 &
+        pids+=($!)
+    done
+    for i in "${!pids[@]}"; do
+        wait "${pids[$i]}" || status=1
+    done
+    for (( i = 0; i < jobs; ++i )); do
+        echo "---- shard $(( i + 1 )) of $jobs"
+        cat "$logs/$i.txt"
+    done
+    rm -rf "$logs"
+    return $status
+}
+
 configure build/test -DCMAKE_BUILD_TYPE=Release -DBROLT2_BUILD_TESTS=ON -DBROLT2_BUILD_BENCHMARKS=ON
 cmake --build build/test --parallel "$jobs"
 phase_done "Release build"
@@ -39,7 +61,7 @@ if [[ "${BROLT2_SANITIZE:-0}" == "1" ]]; then
     phase_done "ASan+UBSan build"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp" \
-        "${display[@]}" build/sanitize/tests/brolt2_tests
+        run_in_shards build/sanitize/tests/brolt2_tests
     phase_done "ASan+UBSan unit tests"
     export BROLT2_FUZZ_BUILD_DIR=build/sanitize
 

@@ -259,7 +259,7 @@ class BadRates : public ::testing::Test {};
 
 using AllFilters = ::testing::Types<BroltProLowPassFilter, BroltProHiPassFilter, BroltProBandPassFilter,
                                     BroltProCombFilter>;
-TYPED_TEST_SUITE (BadRates, AllFilters);
+TYPED_TEST_SUITE (BadRates, AllFilters, ::testing::internal::DefaultNameGenerator);
 
 TYPED_TEST (BadRates, UnpreparedAndBadRatePreparesGiveFiniteOutputAndLoseNothing)
 {
