@@ -1,7 +1,10 @@
 // Measures what an open editor costs the process: the plug-in runs real-time audio on a thread of its own
 // (48 kHz, 512-sample blocks) while the message loop runs as a host runs it; the process's CPU time (getrusage) over a few
-// seconds is compared with the editor closed, open with both LFOs moving the drive, crush and downsample
-// knobs, open with the LFOs moving but no knob modulated, and open with the LFOs standing still.
+// seconds is compared with the editor closed, with an empty window of the editor's size open (what JUCE's
+// window costs by itself), with the editor open and both LFOs moving the drive, crush and downsample knobs,
+// open with the LFOs moving but no knob modulated, and open with the LFOs standing still. Each figure is the
+// share over the whole phase and in its quietest second (the machine may be shared), and both again less the
+// audio thread's own CPU time, which varies with the machine's load.
 // Usage (needs a display, e.g. under xvfb-run): brolt2-editor-cpu [seconds per phase, default 5]
 
 #include "product/processor/PluginAudioProcessor.h"
@@ -10,7 +13,9 @@
 #include <JuceHeader.h>
 
 #include <sys/resource.h>
+#include <time.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -42,6 +47,7 @@ public:
                     buffer.setSample (ch, i, (random.nextFloat() * 2.0f - 1.0f) * 0.25f);
 
             processor.processBlock (buffer, midi);
+            cpuSeconds.store (threadCpuSeconds());
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
             std::this_thread::sleep_until (next);
         }
@@ -50,7 +56,18 @@ public:
     static constexpr double sampleRate = 48000.0;
     static constexpr int blockSize = 512;
 
+    /** The audio thread's own CPU time as of its last block, so that the editor's share can be told apart
+        from the audio's, which varies with the machine's load. */
+    std::atomic<double> cpuSeconds { 0.0 };
+
 private:
+    static double threadCpuSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+    }
+
     juce::AudioProcessor& processor;
 };
 
@@ -65,19 +82,28 @@ double processCpuSeconds()
 /** Runs phases one after another in the message loop, run as a host runs it: blocking until the next
     event or timer is due. (runDispatchLoopUntil polls every millisecond instead, which wakes the process a
     thousand times a second and would bury what the editor costs.) Each phase starts with its action, then
-    settles for a second before its CPU time is measured. */
+    settles for a second before its CPU time is measured, one second at a time. */
 class PhaseRunner : private juce::Timer
 {
 public:
+    /** CPU time over wall-clock time, as a share of one core: over the whole phase and in its quietest
+        second (the machine is shared, and other work only ever adds). */
+    struct Share
+    {
+        double mean = 0.0, best = 0.0;
+    };
+
     struct Phase
     {
         const char* name;
         std::function<void()> begin;
-        double share = 0.0; // the process's CPU time over the measured span, as a share of one core
+        Share share = {};            // the process's CPU time
+        Share shareBesideAudio = {}; // the same less the audio thread's own CPU time
     };
 
-    PhaseRunner (std::vector<Phase>& phasesToRun, double secondsPerPhase)
-        : phases (phasesToRun), measureMs ((int) (secondsPerPhase * 1000.0)) {}
+    PhaseRunner (std::vector<Phase>& phasesToRun, double secondsPerPhase, std::function<double()> audioCpu)
+        : phases (phasesToRun), secondsToMeasure (juce::jmax (1, juce::roundToInt (secondsPerPhase))),
+          audioCpuSeconds (std::move (audioCpu)) {}
 
     /** Returns when every phase has been measured. */
     void run()
@@ -87,26 +113,46 @@ public:
     }
 
 private:
+    struct Reading
+    {
+        double wall, cpu, audioCpu;
+    };
+
+    static Reading read (const std::function<double()>& audioCpu)
+    {
+        return { juce::Time::getMillisecondCounterHiRes() * 0.001, processCpuSeconds(), audioCpu() };
+    }
+
     void startPhase()
     {
         phases[current].begin();
-        measuring = false;
+        readings.clear();
         startTimer (1000);
     }
 
     void timerCallback() override
     {
-        if (! measuring)
-        {
-            measuring = true;
-            cpuStart = processCpuSeconds();
-            wallStart = juce::Time::getMillisecondCounterHiRes();
-            startTimer (measureMs);
-            return;
-        }
+        // The first reading ends the second of settling; each further one ends a measured second.
+        readings.push_back (read (audioCpuSeconds));
 
-        const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallStart) * 0.001;
-        phases[current].share = (processCpuSeconds() - cpuStart) / wall;
+        if ((int) readings.size() <= secondsToMeasure)
+            return;
+
+        const auto shareBetween = [] (const Reading& from, const Reading& to, bool besideAudio)
+        {
+            const auto cpu = (to.cpu - from.cpu) - (besideAudio ? to.audioCpu - from.audioCpu : 0.0);
+            return cpu / (to.wall - from.wall);
+        };
+
+        for (const auto besideAudio : { false, true })
+        {
+            auto& share = besideAudio ? phases[current].shareBesideAudio : phases[current].share;
+            share.mean = shareBetween (readings.front(), readings.back(), besideAudio);
+            share.best = shareBetween (readings[0], readings[1], besideAudio);
+
+            for (size_t i = 2; i < readings.size(); ++i)
+                share.best = juce::jmin (share.best, shareBetween (readings[i - 1], readings[i], besideAudio));
+        }
 
         if (++current < phases.size())
         {
@@ -119,10 +165,10 @@ private:
     }
 
     std::vector<Phase>& phases;
-    const int measureMs;
+    const int secondsToMeasure;
+    std::function<double()> audioCpuSeconds;
     size_t current = 0;
-    bool measuring = false;
-    double cpuStart = 0.0, wallStart = 0.0;
+    std::vector<Reading> readings;
 };
 
 void set (vm::Brolt2::PluginAudioProcessor& p, const juce::String& id, float plainValue)
@@ -150,10 +196,14 @@ juce::File useScratchHome()
     return home;
 }
 
-void printShare (const char* what, double share)
+void printShare (const char* what, PhaseRunner::Share share, PhaseRunner::Share besideAudio)
 {
-    std::cout << what << ": " << juce::String (share * 100.0, 2) << " % of one core\n";
+    const auto percent = [] (double x) { return juce::String (x * 100.0, 2) + " %"; };
+    std::cout << what << ": " << percent (share.mean) << " of one core (quietest second " << percent (share.best)
+              << "); outside the audio thread " << percent (besideAudio.mean) << " (quietest second "
+              << percent (besideAudio.best) << ")\n";
 }
+
 } // namespace
 
 int main (int argc, char* argv[])
@@ -186,10 +236,21 @@ int main (int argc, char* argv[])
     audio.startThread (juce::Thread::Priority::highest);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<juce::Component> bareWindow;
     std::vector<PhaseRunner::Phase> phases {
         { "Editor closed (audio and LFOs running)", [] {} },
+        // JUCE's own share: an empty window of the editor's size, which on Linux runs the window's
+        // display-frame timer and nothing else.
+        { "Cost of an empty window of the same size", [&]
+          {
+              bareWindow = std::make_unique<juce::Component>();
+              bareWindow->setSize (1050, 413);
+              bareWindow->addToDesktop (0);
+              bareWindow->setVisible (true);
+          } },
         { "Cost of the open editor, LFOs moving the three knobs, left and right in phase", [&]
           {
+              bareWindow.reset();
               editor.reset (processor.createEditorIfNeeded());
               editor->setSize (1050, 413); // the default size
               editor->addToDesktop (0);
@@ -210,7 +271,7 @@ int main (int argc, char* argv[])
         { "Cost of the open editor, LFOs standing still", [&] { setLfoRates (processor, 0.0f, 0.0f); } },
     };
 
-    PhaseRunner (phases, seconds).run();
+    PhaseRunner (phases, seconds, [&audio] { return audio.cpuSeconds.load(); }).run();
 
     const auto refresh = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->verticalFrequencyHz;
     std::cout << "Editor " << editor->getWidth() << " x " << editor->getHeight() << ", display refresh "
@@ -222,7 +283,15 @@ int main (int argc, char* argv[])
     processor.releaseResources();
 
     for (size_t i = 0; i < phases.size(); ++i)
-        printShare (phases[i].name, i == 0 ? phases[i].share : phases[i].share - phases[0].share);
+    {
+        // Each open phase less the closed one: what the window or the editor adds.
+        const auto less = [i] (PhaseRunner::Share a, PhaseRunner::Share closed)
+        {
+            return i == 0 ? a : PhaseRunner::Share { a.mean - closed.mean, a.best - closed.best };
+        };
+        printShare (phases[i].name, less (phases[i].share, phases[0].share),
+                    less (phases[i].shareBesideAudio, phases[0].shareBesideAudio));
+    }
 
     home.deleteRecursively();
     return 0;

@@ -15,14 +15,15 @@ ComponentVisibilityObserver::Pimpl::Pimpl (juce::Component& componentToWatch, Co
     : juce::ComponentMovementWatcher (&componentToWatch),
       component (&componentToWatch),
       observer (owner),
-      componentShowing (componentToWatch.isShowing())
+      componentShowing (componentToWatch.isShowing()),
+      pollTimer (componentToWatch, [this] { timerCallback(); })
 {
-    startTimer (40);
+    pollTimer.startTimer (40);
 }
 
 ComponentVisibilityObserver::Pimpl::~Pimpl()
 {
-    stopTimer();
+    pollTimer.stopTimer();
 }
 
 void ComponentVisibilityObserver::Pimpl::componentVisibilityChanged()

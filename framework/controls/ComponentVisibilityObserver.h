@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/controls/FrameAlignedTimer.h"
+
 #include <JuceHeader.h>
 
 #include <functional>
@@ -10,7 +12,8 @@ namespace vm::pluginCore::GuiUtils
 /** Tells its owner whether a component can be seen: the component is showing and its window is visible and
     not minimised. Panels use it to run their meters only while visible.
 
-    Component visibility is followed through its listeners; the window's state is polled every 40 ms. The
+    Component visibility is followed through its listeners; the window's state is polled every 40 ms (on the
+    display's frames while the component is in a window, so that the polls add no wake-ups of their own). The
     first report comes from the first poll that finds the window showing or from the first visibility
     change of the component. A deleted component reads as hidden. Message thread only. */
 class ComponentVisibilityObserver
@@ -21,8 +24,7 @@ public:
     /** Called with the new combined state whenever either part of it changes; assign after construction. */
     std::function<void (bool)> onVisibilityChanged;
 
-    class Pimpl : public juce::ComponentMovementWatcher,
-                  private juce::Timer
+    class Pimpl : public juce::ComponentMovementWatcher
     {
     public:
         Pimpl (juce::Component& componentToWatch, ComponentVisibilityObserver& owner);
@@ -36,7 +38,7 @@ public:
         void componentVisibilityChanged() override;
 
         /** The 40 ms poll of the window's state. */
-        void timerCallback() override;
+        void timerCallback();
 
     private:
         void report();
@@ -45,6 +47,7 @@ public:
         ComponentVisibilityObserver& observer;
         bool componentShowing = false;
         bool peerShowing = false;
+        vm::pluginCore::FrameAlignedTimer pollTimer;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Pimpl)
     };

@@ -47,15 +47,15 @@ juce::Point<float> getLivePeerPosition (juce::ComponentPeer& peer)
 } // namespace
 
 PluginMoveDetector::PluginMoveDetector (juce::Component& editorToWatch)
-    : editor (&editorToWatch)
+    : editor (&editorToWatch), pollTimer (editorToWatch, [this] { timerCallback(); })
 {
     timerCallback();
-    startTimer (intervalMs);
+    pollTimer.startTimer (intervalMs);
 }
 
 PluginMoveDetector::~PluginMoveDetector()
 {
-    stopTimer();
+    pollTimer.stopTimer();
 }
 
 void PluginMoveDetector::addListener (Listener* listener)

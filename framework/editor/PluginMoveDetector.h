@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/controls/FrameAlignedTimer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace vm::pluginCore
@@ -7,12 +9,13 @@ namespace vm::pluginCore
 
 /** Watches, from inside a plug-in editor, what the host does not tell it: whether the host process still
     owns the foreground window, whether the host window moved on screen, and whether the editor now sits at
-    an even integer display scale (2, 4, ...). It polls every 59 ms.
+    an even integer display scale (2, 4, ...). It polls every 59 ms (on the display's frames while the editor
+    is in a window, so that the polls add no wake-ups of their own).
 
     While the host is in the background only the foreground state is examined; the scale is examined only
     after a move. An editor that is not inside a window on the desktop produces no move or scale events.
     Message thread only. */
-class PluginMoveDetector : private juce::Timer
+class PluginMoveDetector
 {
 public:
     /** Hears the detector's events on the message thread. */
@@ -31,14 +34,14 @@ public:
 
     /** Runs one check at once (heard by nobody), then every 59 ms. */
     explicit PluginMoveDetector (juce::Component& editor);
-    ~PluginMoveDetector() override;
+    ~PluginMoveDetector();
 
     /** Tells the listener the current scale state at once, then adds it. */
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
 
     /** One poll; the timer calls it, tests may too. */
-    void timerCallback() override;
+    void timerCallback();
 
     static constexpr int intervalMs = 59;
 
@@ -52,6 +55,7 @@ private:
     juce::Point<float> lastPeerPosition;
     bool hostInForeground = false;
     bool evenIntegerScale = false;
+    FrameAlignedTimer pollTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginMoveDetector)
 };

@@ -12,12 +12,12 @@ TooltipDisplayComponent::TooltipDisplayComponent()
 {
     setOpaque (findColour (backgroundColourId).getAlpha() == 255);
     attributedText.setJustification (juce::Justification::centredLeft);
-    startTimer (intervalMs);
+    pollTimer.startTimer (intervalMs);
 }
 
 TooltipDisplayComponent::~TooltipDisplayComponent()
 {
-    stopTimer();
+    pollTimer.stopTimer();
 }
 
 void TooltipDisplayComponent::setFonts (const juce::Font& regular, const juce::Font& bold)

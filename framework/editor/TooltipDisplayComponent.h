@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/controls/FrameAlignedTimer.h"
+
 #include <JuceHeader.h>
 
 namespace vm::pluginCore
@@ -9,11 +11,11 @@ namespace vm::pluginCore
     tooltip window. Text between pairs of "**" marks is shown in the bold font and colour; the marks
     themselves are dropped, and an unpaired mark leaves the rest plain.
 
-    It polls the mouse every 40 ms (also while hidden) and shows nothing while a window of another process
+    It polls the mouse every 40 ms (also while hidden; on the display's frames while it is in a window, so
+    that the polls add no wake-ups of their own) and shows nothing while a window of another process
     is in the foreground; the mouse over another window's component leaves it unchanged. The fonts are
     the owner's (`setFonts`), their height half the strip's. Message thread only. */
-class TooltipDisplayComponent : public juce::Component,
-                                private juce::Timer
+class TooltipDisplayComponent : public juce::Component
 {
 public:
     enum ColourIds
@@ -38,7 +40,7 @@ public:
     void colourChanged() override;
 
     /** One poll of the mouse; the timer calls it every 40 ms, tests may too. */
-    void timerCallback() override;
+    void timerCallback();
 
     static constexpr int intervalMs = 40;
 
@@ -53,6 +55,8 @@ public:
     juce::AttributedString attributedText;
 
 private:
+    FrameAlignedTimer pollTimer { *this, [this] { timerCallback(); } };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TooltipDisplayComponent)
 };
 

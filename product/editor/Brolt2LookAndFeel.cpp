@@ -5,7 +5,9 @@
 #include "framework/controls/GenericComponentAnimator.h"
 #include "product/editor/DesignCanvas.h"
 #include "product/editor/FontFallback.h"
+#include "product/editor/KnobRingCache.h"
 #include "product/editor/ModulatedKnobControl.h"
+#include "product/editor/PanelColours.h"
 #include "product/editor/TimeNoteSlider.h"
 #include "product/import/BroltPresetConverterComponent.h"
 
@@ -51,6 +53,128 @@ namespace
     juce::Point<float> pointOnCircle (juce::Point<float> centre, float radius, float angle)
     {
         return { centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle) };
+    }
+
+    /** The ring's measures for a knob area and scale s: outer radius 0.45 s, width 0.038 s. */
+    struct RingGeometry
+    {
+        explicit RingGeometry (const KnobRingCache::Look& look)
+            : centre ((float) look.area.getX() + (float) look.area.getWidth() * 0.5f,
+                      (float) look.area.getY() + (float) look.area.getHeight() * 0.5f),
+              outerRadius (0.45f * look.size),
+              ringWidth (0.038f * look.size),
+              midRadius (outerRadius - ringWidth * 0.5f),
+              innerRatio ((outerRadius - ringWidth) / outerRadius),
+              split (look.mod > 0.0f ? look.startAngle + (look.valueAngle - look.startAngle) * (1.0f - look.mod)
+                                     : look.valueAngle)
+        {
+        }
+
+        juce::Point<float> centre;
+        float outerRadius, ringWidth, midRadius, innerRatio;
+        /** Where the modulated share of the value arc begins (the value angle without modulation). */
+        float split;
+    };
+
+    /** What of a ring knob stands still between display frames: the track with its shadow, the value
+        segment and, with modulation, the modulated segment. */
+    void drawStillRing (juce::Graphics& g, const KnobRingCache::Look& look)
+    {
+        const RingGeometry ring (look);
+        const auto centre = ring.centre;
+        const auto outerRadius = ring.outerRadius;
+        const auto ringWidth = ring.ringWidth;
+
+        juce::Path arc, track;
+        arc.addCentredArc (centre.x, centre.y, ring.midRadius, ring.midRadius, 0.0f, look.startAngle, look.endAngle, true);
+        juce::PathStrokeType (ringWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+            .createStrokedPath (track, arc);
+
+        drawShadow (g, track, look.shadowAlpha, 1, look.shadowOffset);
+        g.setColour (look.track);
+        g.fillPath (track);
+
+        // A cap is a half disc on the ring's middle: the start cap bulges back from a segment's start, the
+        // end cap forward from its end.
+        const auto addCap = [&] (juce::Path& path, float capAngle, bool atStart)
+        {
+            juce::Path cap;
+            const auto from = atStart ? juce::MathConstants<float>::pi : 0.0f;
+            cap.addCentredArc (0.0f, 0.0f, ringWidth * 0.5f, ringWidth * 0.5f, 0.0f, from,
+                               from + juce::MathConstants<float>::pi, true);
+            cap.closeSubPath();
+            const auto at = pointOnCircle (centre, ring.midRadius, capAngle);
+            path.addPath (cap, juce::AffineTransform::rotation (capAngle).translated (at));
+        };
+
+        const auto segment = [&] (float from, float to)
+        {
+            juce::Path path;
+            path.addPieSegment (centre.x - outerRadius, centre.y - outerRadius, 2.0f * outerRadius,
+                                2.0f * outerRadius, from, to, ring.innerRatio);
+            path.closeSubPath();
+            return path;
+        };
+
+        if (look.mod <= 0.0f)
+        {
+            auto value = segment (look.startAngle, look.valueAngle);
+            addCap (value, look.startAngle, true);
+            addCap (value, look.valueAngle, false);
+            g.setColour (look.value);
+            g.fillPath (value);
+            return;
+        }
+
+        auto unmodulated = segment (look.startAngle, ring.split);
+        auto modulated = segment (ring.split, look.valueAngle);
+        addCap (ring.split > look.startAngle ? unmodulated : modulated, look.startAngle, true);
+        addCap (modulated, look.valueAngle, false);
+
+        g.setColour (look.modulation);
+        g.fillPath (modulated);
+        g.setColour (look.value);
+        g.fillPath (unmodulated);
+    }
+
+    /** Where the modulation is now: the left channel's mark outside the ring, the right channel's inside,
+        each with a fading trail back to where it was on the previous frame. */
+    void drawModulationMarks (juce::Graphics& g, const KnobRingCache::Look& look, const ModulatedKnobControl& knob,
+                              float alphaFactor)
+    {
+        const RingGeometry ring (look);
+        const auto dotRadius = juce::jmax (1.5f, ring.ringWidth * 0.5f);
+        const auto span = look.valueAngle - ring.split;
+        const bool drawTrail = knob.hasPreviousModValues && knob.smoothModTrail.load() && knob.snapFrames.load() == 0;
+        const bool steppedWave = knob.modWaveform == 3 || knob.modWaveform == 4;
+
+        const auto drawDot = [&] (float radius, float dotAngle, juce::Colour colour)
+        {
+            const auto at = pointOnCircle (ring.centre, radius, dotAngle);
+            g.setColour (colour);
+            g.fillEllipse (at.x - dotRadius, at.y - dotRadius, 2.0f * dotRadius, 2.0f * dotRadius);
+        };
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto orbit = channel == 0 ? ring.outerRadius + 1.5f * dotRadius
+                                            : (ring.outerRadius - ring.ringWidth) - 1.5f * dotRadius;
+            const auto dotAngle = look.valueAngle - span * juce::jlimit (0.0f, 1.0f, knob.currentModValues[channel]);
+
+            if (drawTrail)
+            {
+                const auto previousAngle = look.valueAngle - span * juce::jlimit (0.0f, 1.0f, knob.previousModValues[channel]);
+                const auto jump = dotAngle - previousAngle;
+                const auto steps = juce::jlimit (1, 20, (int) std::ceil (std::abs (jump) / 0.05f));
+
+                if (steps > 1 && (! steppedWave || std::abs (jump) <= 0.55f))
+                    for (int i = 0; i < steps; ++i)
+                        drawDot (orbit, previousAngle + jump * (float) i / (float) steps,
+                                 look.modulation.withAlpha (std::pow (0.99f, (float) (i + 1)) * alphaFactor));
+            }
+
+            drawDot (orbit, dotAngle, look.modulation);
+        }
     }
 
     juce::Font limitedHeight (const juce::Font& font, float height)
@@ -757,103 +881,31 @@ void Brolt2LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
         return;
     }
 
-    const auto outerRadius = 0.45f * s;
-    const auto ringWidth = 0.038f * s;
-    const auto midRadius = outerRadius - ringWidth * 0.5f;
-    const auto innerRatio = (outerRadius - ringWidth) / outerRadius;
+    KnobRingCache::Look look;
+    look.area = { x, y, width, height };
+    look.startAngle = rotaryStartAngle;
+    look.endAngle = rotaryEndAngle;
+    look.valueAngle = angle;
+    look.size = s;
+    look.mod = (float) (double) slider.getProperties().getWithDefault ("mod", 0.0);
+    look.track = trackColour;
+    look.value = valueColour;
+    look.modulation = slider.findColour (juce::Slider::rotarySliderFillColourId, true).withMultipliedAlpha (k);
+    look.shadowAlpha = 0.4f * k;
+    look.shadowOffset = getShadowOffset (slider);
 
-    juce::Path arc, track;
-    arc.addCentredArc (centre.x, centre.y, midRadius, midRadius, 0.0f, rotaryStartAngle, rotaryEndAngle, true);
-    juce::PathStrokeType (ringWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
-        .createStrokedPath (track, arc);
+    auto* knob = slider.findParentComponentOfClass<ModulatedKnobControl>();
 
-    drawShadow (g, track, 0.4f * k, 1, getShadowOffset (slider));
-    g.setColour (trackColour);
-    g.fillPath (track);
+    // A modulated knob repaints every display frame while its marks move; the still ring under them is
+    // copied from a picture kept by the knob, painted over the colour the knob fills itself with.
+    if (knob != nullptr && knob->ringCache.canDrawInto (g, slider))
+        knob->ringCache.draw (g, look, panelBackground,
+                              [&look] (juce::Graphics& pictureGraphics) { drawStillRing (pictureGraphics, look); });
+    else
+        drawStillRing (g, look);
 
-    // A cap is a half disc on the ring's middle: the start cap bulges back from a segment's start, the end
-    // cap forward from its end.
-    const auto addCap = [&] (juce::Path& path, float capAngle, bool atStart)
-    {
-        juce::Path cap;
-        const auto from = atStart ? juce::MathConstants<float>::pi : 0.0f;
-        cap.addCentredArc (0.0f, 0.0f, ringWidth * 0.5f, ringWidth * 0.5f, 0.0f, from,
-                           from + juce::MathConstants<float>::pi, true);
-        cap.closeSubPath();
-        const auto at = pointOnCircle (centre, midRadius, capAngle);
-        path.addPath (cap, juce::AffineTransform::rotation (capAngle).translated (at));
-    };
-
-    const auto segment = [&] (float from, float to)
-    {
-        juce::Path path;
-        path.addPieSegment (centre.x - outerRadius, centre.y - outerRadius, 2.0f * outerRadius, 2.0f * outerRadius,
-                            from, to, innerRatio);
-        path.closeSubPath();
-        return path;
-    };
-
-    const auto mod = (float) (double) slider.getProperties().getWithDefault ("mod", 0.0);
-
-    if (mod <= 0.0f)
-    {
-        auto value = segment (rotaryStartAngle, angle);
-        addCap (value, rotaryStartAngle, true);
-        addCap (value, angle, false);
-        g.setColour (valueColour);
-        g.fillPath (value);
-        return;
-    }
-
-    const auto split = rotaryStartAngle + (angle - rotaryStartAngle) * (1.0f - mod);
-    auto unmodulated = segment (rotaryStartAngle, split);
-    auto modulated = segment (split, angle);
-    addCap (split > rotaryStartAngle ? unmodulated : modulated, rotaryStartAngle, true);
-    addCap (modulated, angle, false);
-
-    const auto modColour = slider.findColour (juce::Slider::rotarySliderFillColourId, true).withMultipliedAlpha (k);
-    g.setColour (modColour);
-    g.fillPath (modulated);
-    g.setColour (valueColour);
-    g.fillPath (unmodulated);
-
-    const auto* knob = slider.findParentComponentOfClass<ModulatedKnobControl>();
-    if (knob == nullptr)
-        return;
-
-    // Where the modulation is now: the left channel's mark outside the ring, the right channel's inside,
-    // each with a fading trail back to where it was on the previous frame.
-    const auto dotRadius = juce::jmax (1.5f, ringWidth * 0.5f);
-    const auto span = angle - split;
-    const bool drawTrail = knob->hasPreviousModValues && knob->smoothModTrail.load() && knob->snapFrames.load() == 0;
-    const bool steppedWave = knob->modWaveform == 3 || knob->modWaveform == 4;
-
-    const auto drawDot = [&] (float radius, float dotAngle, juce::Colour colour)
-    {
-        const auto at = pointOnCircle (centre, radius, dotAngle);
-        g.setColour (colour);
-        g.fillEllipse (at.x - dotRadius, at.y - dotRadius, 2.0f * dotRadius, 2.0f * dotRadius);
-    };
-
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        const auto orbit = channel == 0 ? outerRadius + 1.5f * dotRadius : (outerRadius - ringWidth) - 1.5f * dotRadius;
-        const auto dotAngle = angle - span * juce::jlimit (0.0f, 1.0f, knob->currentModValues[channel]);
-
-        if (drawTrail)
-        {
-            const auto previousAngle = angle - span * juce::jlimit (0.0f, 1.0f, knob->previousModValues[channel]);
-            const auto jump = dotAngle - previousAngle;
-            const auto steps = juce::jlimit (1, 20, (int) std::ceil (std::abs (jump) / 0.05f));
-
-            if (steps > 1 && (! steppedWave || std::abs (jump) <= 0.55f))
-                for (int i = 0; i < steps; ++i)
-                    drawDot (orbit, previousAngle + jump * (float) i / (float) steps,
-                             modColour.withAlpha (std::pow (0.99f, (float) (i + 1)) * k));
-        }
-
-        drawDot (orbit, dotAngle, modColour);
-    }
+    if (knob != nullptr && look.mod > 0.0f)
+        drawModulationMarks (g, look, *knob, k);
 }
 
 juce::Label* Brolt2LookAndFeel::createSliderTextBox (juce::Slider& slider)

@@ -2,6 +2,9 @@
 
 #include "framework/compat/JuceCompat.h"
 
+#include <map>
+#include <tuple>
+
 namespace vm::Brolt2
 {
 
@@ -33,7 +36,20 @@ bool FontFallback::hasGlyph (const juce::Font& font, juce::juce_wchar character)
     if (typeface == nullptr)
         return true;
 
-    return outlineOf (*typeface, character) != outlineOf (*typeface, undefinedCharacter);
+    // Comparing outlines costs far more than drawing the character, and every label asks again each time it
+    // paints: the answers are kept per typeface (by name and style, which stay with a typeface whatever
+    // becomes of the object) and character.
+    static juce::CriticalSection lock;
+    static std::map<std::tuple<juce::String, juce::String, juce::juce_wchar>, bool> answers;
+    const juce::ScopedLock sl (lock);
+    const auto key = std::make_tuple (typeface->getName(), typeface->getStyle(), character);
+
+    if (const auto found = answers.find (key); found != answers.end())
+        return found->second;
+
+    const auto shown = outlineOf (*typeface, character) != outlineOf (*typeface, undefinedCharacter);
+    answers.emplace (key, shown);
+    return shown;
 }
 
 bool FontFallback::hasGlyphsFor (const juce::Font& font, const juce::String& text)

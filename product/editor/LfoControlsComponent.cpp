@@ -42,18 +42,18 @@ LfoControlsComponent::LfoControlsComponent (PluginAudioProcessor& p)
         if (showing)
         {
             timerCallback();
-            startTimer (33);
+            ledTimer.startTimer (33);
         }
         else
         {
-            stopTimer();
+            ledTimer.stopTimer();
         }
     };
 }
 
 LfoControlsComponent::~LfoControlsComponent()
 {
-    stopTimer();
+    ledTimer.stopTimer();
     shownLfoValue.removeListener (this);
 }
 

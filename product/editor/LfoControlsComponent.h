@@ -16,9 +16,9 @@ class StereoComplexLFO;
     Which LFO is shown is the view state's "SELECTED_LFO_TAB" and nothing else: a press on the other LFO's
     letter, knob or LED writes it (never an undo step) and tells the host that non-parameter state changed;
     the panel follows the value, so a restored host state reaches an open panel the same way. The LEDs
-    follow both LFOs every 33 ms while the panel is showing. Message thread only. */
+    follow both LFOs every 33 ms while the panel is showing (on the display's frames, so that they add no
+    wake-ups of their own). Message thread only. */
 class LfoControlsComponent : public juce::Component,
-                             public juce::Timer,
                              public juce::Value::Listener
 {
 public:
@@ -30,7 +30,7 @@ public:
     void colourChanged() override;
 
     /** Refreshes both LEDs; runs every 33 ms while the panel is showing. */
-    void timerCallback() override;
+    void timerCallback();
 
     /** Follows the view state's value: lights the shown LFO's letter and shows its controls. */
     void valueChanged (juce::Value&) override;
@@ -50,6 +50,7 @@ public:
     OneLfoControlsComponent lfoAControls;
     OneLfoControlsComponent lfoBControls;
     vm::pluginCore::GuiUtils::ComponentVisibilityObserver visibilityObserver { *this };
+    vm::pluginCore::FrameAlignedTimer ledTimer { *this, [this] { timerCallback(); } };
 
 private:
     void showLfo (int lfo);

@@ -171,7 +171,14 @@ void ModulatedKnobControl::updateModulationDisplay()
 
     if (vm::compat::approximatelyEqual (values[0], currentModValues[0])
         && vm::compat::approximatelyEqual (values[1], currentModValues[1]))
+    {
+        framesWithoutMove = juce::jmin (framesWithoutMove + 1, maxFramesBetweenMoves);
+        endStandingTrail();
         return;
+    }
+
+    framesBetweenMoves = framesWithoutMove + 1;
+    framesWithoutMove = 0;
 
     float from[2], to[2];
 
@@ -200,12 +207,38 @@ void ModulatedKnobControl::updateModulationDisplay()
     for (int ch = 0; ch < 2; ++ch)
         currentModValues[ch] = values[ch];
 
+    trailShown = smoothModTrail.load() && snapFrames.load() == 0
+              && (previousModValues[0] != currentModValues[0] || previousModValues[1] != currentModValues[1]);
+
     // One area per channel: the two marks may stand far apart, and painting the box around both costs
     // far more than painting each.
     for (int ch = 0; ch < 2; ++ch)
     {
         auto& area = lastModulationRepaintAreas[(size_t) ch];
         area = getModulationMarkArea (ch, from[ch], to[ch]);
+
+        if (! area.isEmpty())
+            slider->repaint (area);
+    }
+}
+
+void ModulatedKnobControl::endStandingTrail()
+{
+    if (! trailShown)
+        return;
+
+    // A running LFO may stand still for a frame or two between host blocks longer than a display frame:
+    // its trail lasts until the next step is well overdue. A stopped LFO draws no trail.
+    if (smoothModTrail.load() && framesWithoutMove <= 2 * framesBetweenMoves)
+        return;
+
+    trailShown = false;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto& area = lastModulationRepaintAreas[(size_t) ch];
+        area = getModulationMarkArea (ch, previousModValues[ch], currentModValues[ch]);
+        previousModValues[ch] = currentModValues[ch];
 
         if (! area.isEmpty())
             slider->repaint (area);

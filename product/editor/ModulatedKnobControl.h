@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/controls/PluginSliderControl.h"
+#include "product/editor/KnobRingCache.h"
 
 #include <array>
 #include <atomic>
@@ -22,11 +23,12 @@ void setUpKnobSlider (vm::pluginCore::ParameterSlider& slider);
     times the knob's modulation depth, both as fractions) and where the LFO is now (the fields below, which
     the product look-and-feel draws as marks and a trail along the arc).
 
-    The LFO values are read once per display frame while the knob is on screen; a frame whose values did not
-    move repaints nothing, and a frame that moved them repaints only the stretch of the arc that the marks and
-    their trails cover, before and after. After a source switch, or a host jump while the selected LFO is
-    synced, the next changed frame is shown without a trail. Message thread only; the LFOs publish their
-    values as atomics. */
+    The LFO values are read once per display frame while the knob is on screen; a frame that moved them
+    repaints only the stretch of the arc that the marks and their trails cover, before and after, and a frame
+    whose values did not move repaints nothing, except once when the marks have come to rest behind a trail
+    (the host stopped processing, the LFO stopped): the trail then goes. After a source switch, or a host jump
+    while the selected LFO is synced, the next changed frame is shown without a trail. The still ring under
+    the marks is drawn from ringCache. Message thread only; the LFOs publish their values as atomics. */
 class ModulatedKnobControl : public vm::pluginCore::PluginSliderControl
 {
 public:
@@ -57,9 +59,17 @@ public:
     int modWaveform = 0;
     std::atomic<int> snapFrames { 0 };
 
+    /** The picture of the slider's still ring, which the look-and-feel keeps and copies under the moving
+        marks. */
+    KnobRingCache ringCache;
+
 private:
     void updateSourceColour (float sourceValue);
     void updateModulationAmount();
+
+    /** Called by a display frame whose values did not move: once the marks stand still, the trail behind
+        them goes (the previous values become the current ones) and its stretch of the arc is repainted. */
+    void endStandingTrail();
 
     /** The part of the slider (in its own coordinates) that holds a channel's modulation marks for every
         value from `from` to `to`, trails included; empty while no modulation is shown ("mod" 0). */
@@ -77,6 +87,14 @@ private:
                                                modDepthAttachment, modSourceAttachment;
     std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
     int lastResyncCount = 0;
+
+    /** Display frames since the values last moved, and between their last two moves (both capped, so that
+        a trail never outlasts a few tenths of a second). */
+    static constexpr int maxFramesBetweenMoves = 25;
+    int framesWithoutMove = 0;
+    int framesBetweenMoves = 1;
+    /** The last frame that moved the marks drew a trail behind them. */
+    bool trailShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulatedKnobControl)
 };

@@ -6,6 +6,7 @@
 #include "framework/controls/PluginToggleControl.h"
 #include "framework/editor/PluginEditor.h"
 #include "framework/editor/TooltipDisplayComponent.h"
+#include "framework/lookandfeel/LookAndFeel.h"
 #include "tests/framework/processor/StateTestProcessor.h"
 
 #include <JuceHeader.h>
@@ -18,6 +19,14 @@
 
 namespace vm::test
 {
+
+/** The framework's look-and-feel as the default one while it lives. */
+struct FrameworkLook
+{
+    FrameworkLook()  { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
+    ~FrameworkLook() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+    vm::pluginCore::LookAndFeel lookAndFeel;
+};
 
 /** The framework editor with the product's limits and, unless a test changes it, its aspect ratio; a slider
     control, a toggle control, a plain component named after a parameter and a tooltip strip at the bottom. */

@@ -9,16 +9,10 @@
 
 namespace
 {
+using vm::test::FrameworkLook;
 using vm::pluginCore::ConfirmDialogComponent;
 using vm::pluginCore::DisplayTextComponent;
 using vm::pluginCore::UpdateChangeLogComponent;
-
-struct FrameworkLook
-{
-    FrameworkLook()  { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
-    ~FrameworkLook() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-    vm::pluginCore::LookAndFeel lookAndFeel;
-};
 
 TEST (ChangeLogOverlay, LaysOutItsPanelAt1000x600)
 {

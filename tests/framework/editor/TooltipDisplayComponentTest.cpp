@@ -8,6 +8,7 @@
 
 namespace
 {
+using vm::test::FrameworkLook;
 using vm::pluginCore::ForegroundProcessCheck;
 using vm::pluginCore::TooltipDisplayComponent;
 
@@ -42,13 +43,6 @@ std::vector<Segment> segmentsOf (const TooltipDisplayComponent& display)
 bool operator== (const Segment& a, const Segment& b) { return a.text == b.text && a.bold == b.bold; }
 
 void PrintTo (const Segment& s, std::ostream* os) { *os << (s.bold ? "bold \"" : "plain \"") << s.text << "\""; }
-
-struct FrameworkLook
-{
-    FrameworkLook()  { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
-    ~FrameworkLook() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-    vm::pluginCore::LookAndFeel lookAndFeel;
-};
 
 /** Restores the platform's foreground query when a test is done with its stand-in. */
 struct ForegroundStandIn

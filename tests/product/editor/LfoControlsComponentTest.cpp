@@ -258,20 +258,20 @@ TEST (LfoPanel, TheLedTimerRunsOnlyWhileThePanelShows)
     PluginAudioProcessor processor;
     LfoPanelHost host (processor);
     auto& panel = host.panel;
-    EXPECT_FALSE (panel.isTimerRunning());
+    EXPECT_FALSE (panel.ledTimer.isTimerRunning());
 
     ASSERT_TRUE (vm::test::showOnDesktop (host));
-    ASSERT_TRUE (vm::test::pumpMessagesUntil ([&] { return panel.isTimerRunning(); }));
-    EXPECT_EQ (panel.getTimerInterval(), 33);
+    ASSERT_TRUE (vm::test::pumpMessagesUntil ([&] { return panel.ledTimer.isTimerRunning(); }));
+    EXPECT_EQ (panel.ledTimer.getTimerInterval(), 33);
 
     // The editor's window hidden: the timer stops.
     host.setVisible (false);
-    EXPECT_FALSE (panel.isTimerRunning());
+    EXPECT_FALSE (panel.ledTimer.isTimerRunning());
 
     // Shown again: the LEDs are refreshed at once, before the first tick.
     panel.lfoALabelLed.ledLevels[0] = 0.5f;
     host.setVisible (true);
-    EXPECT_TRUE (panel.isTimerRunning());
+    EXPECT_TRUE (panel.ledTimer.isTimerRunning());
     EXPECT_NE (panel.lfoALabelLed.ledLevels[0], 0.5f);
 }
 

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -319,6 +322,167 @@ TEST (ModulatedKnob, AFrameRepaintsASmallAreaThatHoldsEverythingItChanges)
     EXPECT_NE (knob.previousModValues[0], knob.currentModValues[0]) << "the values are still followed";
 
     k.editor.setLookAndFeel (nullptr);
+}
+
+/** The knob painted whole into an image of its size times the scale. */
+juce::Image paintedKnob (ModulatedKnobControl& knob, float scale = 1.0f)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) knob.getWidth() * scale),
+                       juce::roundToInt ((float) knob.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    knob.paintEntireComponent (g, false);
+    return image;
+}
+
+/** The first pixel at which the images differ, as text; empty when they are the same. */
+std::string firstDifference (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (da.getPixelColour (x, y) != db.getPixelColour (x, y))
+                return std::to_string (x) + ", " + std::to_string (y) + ": " + da.getPixelColour (x, y).toString().toStdString()
+                     + " against " + db.getPixelColour (x, y).toString().toStdString();
+    return {};
+}
+
+TEST (ModulatedKnob, KeptRingPictureDrawsTheSamePixelsAsDrawingTheRingAfresh)
+{
+    vm::Brolt2::Brolt2LookAndFeel lookAndFeel;
+    KnobRig k (1050, 413);
+    k.rig.set ("drive", 60.0f);
+    k.editor.setLookAndFeel (&lookAndFeel);
+    auto& knob = k.drive;
+
+    // Each change is followed by a paint with the kept picture and one without; `redraws` says whether the
+    // picture must have been painted afresh for it.
+    struct Step { const char* change; std::function<void()> apply; bool redraws; };
+    const std::vector<Step> steps {
+        { "first paint", [] {}, true },
+        { "marks moved", [&] { k.frames (2); }, false },
+        { "theme", [&]
+          {
+              k.rig.processor.themeStore.applyTheme ({ { juce::Colour (0xff2a9d4b), juce::Colour (0xffd0c040),
+                                                         juce::Colour (0xff8040c0) }, "Test", {} });
+              knob.updateThemeColours();
+          }, true },
+        { "value", [&] { k.rig.set ("drive", 35.0f); }, true },
+        { "modulation depth", [&] { k.rig.set ("driveModDepth", 40.0f); }, true },
+        { "modulation source", [&] { k.rig.set ("driveModSource", 1.0f); k.frames (2); }, true },
+        { "resize", [&] { knob.setBounds (knob.getBounds().withSizeKeepingCentre (173, 181)); k.frames (2); }, true },
+        { "disabled", [&] { knob.setEnabled (false); }, true },
+        { "enabled, marks moved", [&] { knob.setEnabled (true); k.frames (3); }, true },
+    };
+
+    k.frames (3);
+
+    for (const auto& step : steps)
+    {
+        step.apply();
+        const auto redrawsBefore = knob.ringCache.getNumRedraws();
+        const auto kept = paintedKnob (knob);
+        EXPECT_EQ (knob.ringCache.getNumRedraws() > redrawsBefore, step.redraws) << step.change;
+
+        knob.ringCache.enabled = false;
+        const auto fresh = paintedKnob (knob);
+        knob.ringCache.enabled = true;
+        EXPECT_EQ (firstDifference (kept, fresh), "") << step.change;
+    }
+
+    // At a display scale other than 100 % the ring is drawn afresh, to the same pixels.
+    const auto redrawsBefore = knob.ringCache.getNumRedraws();
+    const auto scaled = paintedKnob (knob, 1.5f);
+    EXPECT_EQ (knob.ringCache.getNumRedraws(), redrawsBefore);
+    knob.ringCache.enabled = false;
+    EXPECT_EQ (firstDifference (scaled, paintedKnob (knob, 1.5f)), "");
+
+    k.editor.setLookAndFeel (nullptr);
+}
+
+/** The knob's trail shows how far its marks went since the last frame; when they come to rest, it goes, and
+    what the window shows (kept up to date only through the areas each frame repaints) loses it too. */
+TEST (ModulatedKnob, TrailGoesWhenTheMarksComeToRest)
+{
+    enum class Stop { hostStopsProcessing, bypassed, lfoRateSetToZero };
+    for (const auto stop : { Stop::hostStopsProcessing, Stop::bypassed, Stop::lfoRateSetToZero })
+    {
+        const auto name = stop == Stop::hostStopsProcessing ? "host stops processing"
+                        : stop == Stop::bypassed ? "bypassed" : "LFO rate set to 0";
+        vm::Brolt2::Brolt2LookAndFeel lookAndFeel;
+        KnobRig k (1050, 413);
+        k.rig.set ("lfo0FreeRate", 1.0f);
+        k.rig.set ("drive", 60.0f);
+        k.editor.setLookAndFeel (&lookAndFeel);
+        auto& knob = k.drive;
+        const auto sliderArea = knob.slider->getBounds();
+
+        k.frames (5);
+        ASSERT_TRUE (showsTrail (knob)) << name;
+
+        // A host whose blocks outlast a display frame leaves frames without a step: the trail stays.
+        for (int i = 0; i < 6; ++i)
+        {
+            if (i % 2 == 0)
+                k.frame();
+            else
+                knob.updateModulationDisplay();
+
+            ASSERT_TRUE (showsTrail (knob)) << name << ", frame " << i;
+        }
+
+        auto shown = paintedKnob (knob);
+
+        if (stop == Stop::lfoRateSetToZero)
+            k.rig.set ("lfo0FreeRate", 0.0f);
+
+        int repaintingFrames = 0;
+        juce::AudioBuffer<float> buffer (2, KnobRig::frameSamples);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < 10; ++i)
+        {
+            if (stop == Stop::lfoRateSetToZero)
+            {
+                k.frame();
+            }
+            else
+            {
+                if (stop == Stop::bypassed)
+                {
+                    buffer.clear();
+                    k.rig.processor.processBlockBypassed (buffer, midi);
+                }
+
+                knob.updateModulationDisplay();
+            }
+
+            juce::RectangleList<int> areas;
+            for (const auto& area : knob.lastModulationRepaintAreas)
+                if (! area.isEmpty())
+                    areas.addWithoutMerging (area + sliderArea.getPosition());
+
+            if (! areas.isEmpty())
+            {
+                ++repaintingFrames;
+                paintKnob (shown, knob, areas);
+            }
+        }
+
+        EXPECT_FALSE (showsTrail (knob)) << name;
+        EXPECT_LE (repaintingFrames, 2) << name << ": standing marks repaint the knob once (after any last step)";
+        EXPECT_EQ (firstDifference (shown, paintedKnob (knob)), "") << name << ": the window still shows the trail";
+
+        // Moving again, the marks get their trail back.
+        if (stop != Stop::lfoRateSetToZero)
+        {
+            k.frames (2);
+            EXPECT_TRUE (showsTrail (knob)) << name;
+        }
+
+        k.editor.setLookAndFeel (nullptr);
+    }
 }
 
 TEST (ModulatedKnobInEditor, DistortionKnobsShowBothLfosModulatingThem)
