@@ -14,13 +14,18 @@ configure()
     cmake -G Ninja -S . -B "$dir" "$@"
 }
 
-phase_started=$SECONDS
+# The time the outermost script started, shared with the scripts it runs, so that totals run on across them.
+: "${BROLT2_STARTED_AT:=$(date +%s)}"
+export BROLT2_STARTED_AT
+phase_started=$(date +%s)
 
-# Prints how long the phase that just ended took, and the script's time so far.
+# Prints how long the phase that just ended took, and the time since the outermost script started.
 phase_done()
 {
-    local now=$SECONDS
-    local took=$(( now - phase_started ))
-    printf '== %s: %dm%02ds (total %dm%02ds)\n' "$1" $(( took / 60 )) $(( took % 60 )) $(( now / 60 )) $(( now % 60 ))
+    local now took total
+    now=$(date +%s)
+    took=$(( now - phase_started ))
+    total=$(( now - BROLT2_STARTED_AT ))
+    printf '== %s: %dm%02ds (total %dm%02ds)\n' "$1" $(( took / 60 )) $(( took % 60 )) $(( total / 60 )) $(( total % 60 ))
     phase_started=$now
 }
