@@ -26,6 +26,7 @@ phase_done()
     now=$(date +%s)
     took=$(( now - phase_started ))
     total=$(( now - BROLT2_STARTED_AT ))
-    printf '== %s: %dm%02ds (total %dm%02ds)\n' "$1" $(( took / 60 )) $(( took % 60 )) $(( total / 60 )) $(( total % 60 ))
+    printf '== %s: %dm%02ds (total %dm%02ds)\n' "$1" \
+        $(( took / 60 )) $(( took % 60 )) $(( total / 60 )) $(( total % 60 ))
     phase_started=$now
 }
