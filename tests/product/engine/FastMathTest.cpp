@@ -70,8 +70,6 @@ TEST_P (FastMathRange, StaysWithinItsErrorBoundAndLanesMatchTheScalarForm)
     EXPECT_LE (worst, c.bound) << "at " << worstAt;
 }
 
-const double log2e = 1.4426950408889634;
-
 /** The drive's saturator three times over, in double with the float's side gains. */
 double saturatedThrice (double x)
 {
