@@ -16,7 +16,11 @@ else
 fi
 phase_done "packages"
 jobs="$(nproc)"
-display=(xvfb-run -a -s "-screen 0 3840x2160x24")
+# -noreset: the server keeps its atoms when its last client leaves. Without it a test process that connects
+# while the one before it disconnects can lose the window-manager atoms it has just made to a server reset, and
+# JUCE's first window then sets a property with atom 0, a fatal X error.
+server_options="-screen 0 3840x2160x24 -noreset"
+display=(xvfb-run -a -s "$server_options")
 
 # Runs a GoogleTest executable as one shard per core side by side, each on a virtual display of its own (a
 # display has one clipboard, which some tests use), then prints each shard's output.
@@ -26,7 +30,7 @@ run_in_shards()
     logs="$(mktemp -d)"
     for (( i = 0; i < jobs; ++i )); do
         GTEST_TOTAL_SHARDS="$jobs" GTEST_SHARD_INDEX="$i" \
-            xvfb-run -a -n $(( 150 + 10 * i )) -s "-screen 0 3840x2160x24" "$@" > "$logs/$i.txt" 2>&1 &
+            xvfb-run -a -n $(( 150 + 10 * i )) -s "$server_options" "$@" > "$logs/$i.txt" 2>&1 &
         pids+=($!)
     done
     for i in "${!pids[@]}"; do
