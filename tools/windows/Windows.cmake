@@ -80,7 +80,7 @@ add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s
 # The host tests for now; the unit and real-time tests follow. The tests run as Windows programs, which see
 # the build machine's root folder as drive Z: (Wine's default).
 set(BROLT2_TEST_DISCOVERY_MODE PRE_TEST)
-set(BROLT2_TEST_SUITES host)
+set(BROLT2_TEST_SUITES unit host)
 set(BROLT2_BUILD_TOOLS OFF)
 set(BROLT2_VST3_HOST_PATH "Z:${BROLT2_VST3_BUNDLE}/Contents/x86_64-win/Brolt2.vst3")
 set(BROLT2_TEST_ARTEFACTS_PATH "Z:${CMAKE_BINARY_DIR}/test-artefacts")

@@ -4,12 +4,12 @@
  // The X11 declarations, so the test can set window properties on its own windows.
  #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
  #include <juce_gui_basics/juce_gui_basics.h>
+ #include <unistd.h>
 #endif
 
 #include "framework/editor/ForegroundProcessCheck.h"
 #include "framework/editor/PluginMoveDetector.h"
 
-#include <unistd.h>
 #include <vector>
 
 namespace

@@ -6,10 +6,9 @@
 #include "framework/lookandfeel/LookAndFeel.h"
 #include "support/HostEventRecorder.h"
 #include "framework/processor/StateTestProcessor.h"
+#include "support/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 namespace
 {
@@ -413,7 +412,7 @@ TEST_F (PresetMenusTest, BurgerMenuIdsAndEnableRules)
     const auto mine = writePreset (user ("mine.vmpreset"));
     manager.loadPresetFile (mine, nullptr);
     EXPECT_TRUE (describe (header.createBurgerMenu()).startsWith ("1 Save\n"));
-    if (::geteuid() != 0)   // root may write anywhere
+    if (vm::test::filePermissionsBind())   // root may write anywhere on Linux
     {
         mine.setReadOnly (true);
         EXPECT_TRUE (describe (header.createBurgerMenu()).startsWith ("1 Save (off)\n"));
