@@ -64,6 +64,23 @@ bool filePermissionsBind()
    #endif
 }
 
+void makeActiveWindow ([[maybe_unused]] juce::Component& c)
+{
+   #if JUCE_WINDOWS
+    c.toFront (true);
+   #endif
+}
+
+bool runsUnderWine()
+{
+   #if JUCE_WINDOWS
+    auto* ntdll = GetModuleHandleW (L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress (ntdll, "wine_get_version") != nullptr;
+   #else
+    return false;
+   #endif
+}
+
 bool setArrowKeyHeld ([[maybe_unused]] bool upKey, [[maybe_unused]] bool held)
 {
    #if JUCE_WINDOWS

@@ -11,6 +11,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <utility>
+
+#if JUCE_WINDOWS
+ #include <windows.h>
+#endif
 
 namespace
 {
@@ -44,8 +49,13 @@ juce::File useTemporaryHome()
 
     const auto path = home.getFullPathName().toStdString();
     setVariable ("HOME", path);
-    setVariable ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toStdString());
-    setVariable ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toStdString());
+    // The folders exist, as on a desktop that has been used.
+    for (const auto& [variable, folder] : { std::pair ("XDG_CONFIG_HOME", ".config"), std::pair ("XDG_DATA_HOME", ".local/share") })
+    {
+        const auto made = home.getChildFile (folder);
+        made.createDirectory();
+        setVariable (variable, made.getFullPathName().toStdString());
+    }
 
    #if JUCE_WINDOWS
     const auto appData = home.getChildFile ("AppData");
@@ -71,6 +81,18 @@ juce::File useTemporaryHome()
 void useEnglishInterface()
 {
     setVariable ("LC_ALL", "C");
+}
+
+// Windows: the foreground window, the window under a point and the keyboard's state are the desktop's, and
+// test processes run side by side: each gets a desktop of its own (its windows still show on the one
+// display), so no test's window covers or takes the foreground from another's.
+void useDesktopOfItsOwn()
+{
+   #if JUCE_WINDOWS
+    const auto name = "brolt2-test-" + juce::String ((int) GetCurrentProcessId());
+    if (auto* desktop = CreateDesktopW (name.toWideCharPointer(), nullptr, nullptr, 0, GENERIC_ALL, nullptr))
+        SetThreadDesktop (desktop);
+   #endif
 }
 
 } // namespace
@@ -100,6 +122,7 @@ int main (int argc, char** argv)
     }
 
     useEnglishInterface();
+    useDesktopOfItsOwn();
     brolt2::test::VirtualDisplay virtualDisplay;
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const auto result = RUN_ALL_TESTS();

@@ -7,6 +7,7 @@
 #include "framework/editor/PluginEditor.h"
 #include "framework/editor/TooltipDisplayComponent.h"
 #include "tests/framework/processor/StateTestProcessor.h"
+#include "tests/support/PlatformTestSupport.h"
 
 #include <JuceHeader.h>
 #include <gtest/gtest.h>

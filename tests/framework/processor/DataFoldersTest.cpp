@@ -10,11 +10,6 @@ using namespace vm::pluginCore;
 using vm::test::onPlatform;
 using vm::test::ScopedEnvironmentVariable;
 
-// The variables the data folders follow: the XDG folders on Linux; on Windows the ones that the test Wine
-// prefix's shell folders AppData and Common AppData are made of (see the test main).
-const char* userFolderVariable()   { return onPlatform ("XDG_CONFIG_HOME", "BROLT2_TEST_APPDATA"); }
-const char* commonFolderVariable() { return onPlatform ("XDG_DATA_HOME", "BROLT2_TEST_PROGRAMDATA"); }
-
 juce::File environmentFolder (const char* name)
 {
     return juce::File (juce::SystemStats::getEnvironmentVariable (name, {}));
@@ -22,8 +17,8 @@ juce::File environmentFolder (const char* name)
 
 TEST (DataFolders, PresetRootsAreMadeUnderTheUserAndAllUsersFolders)
 {
-    const auto user = environmentFolder (userFolderVariable());
-    const auto common = environmentFolder (commonFolderVariable());
+    const auto user = environmentFolder (vm::test::userDataFolderVariable());
+    const auto common = environmentFolder (vm::test::commonDataFolderVariable());
     ASSERT_TRUE (user.isDirectory() && common.isDirectory());
 
     EXPECT_EQ (getUserAppDataFolder(), user);
@@ -52,8 +47,8 @@ TEST (DataFolders, AMissingBaseFolderFallsBackToTheHomeOnLinuxAndToNoFolderOnWin
     // folder makes the shell call fail.
     for (const auto& setting : { std::optional<juce::String>(), std::optional<juce::String> (home.getChildFile ("gone").getFullPathName()) })
     {
-        const ScopedEnvironmentVariable user (userFolderVariable(), setting);
-        const ScopedEnvironmentVariable common (commonFolderVariable(), setting);
+        const ScopedEnvironmentVariable user (vm::test::userDataFolderVariable(), setting);
+        const ScopedEnvironmentVariable common (vm::test::commonDataFolderVariable(), setting);
         const auto label = setting.value_or ("unset");
 
         if (setting.has_value())
@@ -96,8 +91,8 @@ TEST (DataFolders, NoBaseFolderMeansNoFolderAndNothingCreatedAtTheRoot)
     for (const auto& c : cases)
     {
         const ScopedEnvironmentVariable home ("HOME", c.home);
-        const ScopedEnvironmentVariable user (userFolderVariable(), c.user);
-        const ScopedEnvironmentVariable common (commonFolderVariable(), c.common);
+        const ScopedEnvironmentVariable user (vm::test::userDataFolderVariable(), c.user);
+        const ScopedEnvironmentVariable common (vm::test::commonDataFolderVariable(), c.common);
         const auto label = c.home.value_or ("-") + " " + c.user.value_or ("-");
 
         EXPECT_EQ (getCommonAppDataFolder(), juce::File()) << label;
@@ -220,7 +215,9 @@ TEST_F (FolderSearch, ShortcutLoopsEndTheSearch)
     makeLink ("top/a/self", top.getChildFile ("a"));
 
     EXPECT_FALSE (containsPreset (top, true));
-    EXPECT_FALSE (folderContainsMatchingFile (top, juce::File::findFiles, true, "*"));
+    // Any file at all, shortcuts not followed: a Windows shortcut is itself a file, a link to a folder on
+    // Linux a folder.
+    EXPECT_EQ (folderContainsMatchingFile (top, juce::File::findFiles, true, "*"), vm::test::onPlatform (false, true));
 
     // Links that lead to each other resolve to nothing and are not searched.
     makeLink ("top/ping", vm::test::shortcutFileFor (root.getChildFile ("pong")));

@@ -214,7 +214,7 @@ TEST_P (FailedSaveTest, LeavesTheCurrentPresetFlagAndFilesAsTheyWere)
 {
     if (GetParam().needsPermissions && ! vm::test::filePermissionsBind())
         GTEST_SKIP() << "file permissions do not bind the superuser";
-    if (GetParam().linuxOnly && JUCE_WINDOWS)
+    if (GetParam().linuxOnly && vm::test::onWindows)
         GTEST_SKIP() << "a folder's read-only attribute does not stop writes on Windows";
 
     const auto current = writePreset (folders.user().getChildFile ("current.vmpreset"), 10.0f);

@@ -31,7 +31,7 @@ struct PresetImportOfferTest : public ::testing::Test
     {
         juce::StringArray names;
         for (const auto& f : offer.getPresetFilesToImport())
-            names.add (f.getRelativePathFrom (folders.oldFolder));
+            names.add (f.getRelativePathFrom (folders.oldFolder).replaceCharacter ('\\', '/'));
         names.sort (false);
         return names;
     }

@@ -66,9 +66,9 @@ struct PresetImportTest : public ::testing::Test
     {
         juce::StringArray names;
         for (const auto& f : folders.newFolder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, "*"))
-            names.add (f.getRelativePathFrom (folders.newFolder));
+            names.add (f.getRelativePathFrom (folders.newFolder).replaceCharacter ('\\', '/'));
         for (const auto& f : folders.newFolder.findChildFiles (juce::File::findFiles, true, ".*"))
-            names.add ("hidden:" + f.getRelativePathFrom (folders.newFolder));
+            names.add ("hidden:" + f.getRelativePathFrom (folders.newFolder).replaceCharacter ('\\', '/'));
         names.sort (false);
         return names;
     }
@@ -331,7 +331,7 @@ TEST_F (PresetImportTest, FolderLinksAreFollowedUnderTheirOwnNamesAndLoopsEnd)
     // A Windows shell shortcut is a file like any other here, and no preset.
     EXPECT_EQ (filesInNewFolder().joinIntoString (" "),
                vm::test::onPlatform<juce::String> ("Leads/Scream.vmpreset Shared/Far.vmpreset", "Leads/Scream.vmpreset"));
-    if (! JUCE_WINDOWS)
+    if (! vm::test::onWindows)
     {
         EXPECT_EQ (readConverted (target ("Shared/Far.vmpreset"))["drive"], "3");
     }
