@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows bundle and the Windows host tests, makes a fresh Wine prefix in a temporary folder
-# and runs the host tests under Wine against the Windows bundle (editor tests in a virtual display), with the
-# check of the bundle's DLL imports. Screenshots of the editor go to build/windows/test-artefacts.
+# Cross-builds the Windows bundle and the Windows unit, host and real-time tests, makes a fresh Wine prefix in
+# a temporary folder and runs them all under Wine, the host tests against the Windows bundle (editor tests in
+# a virtual display), with the check of the bundle's DLL imports. Screenshots of the editor go to
+# build/windows/test-artefacts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-common.sh
