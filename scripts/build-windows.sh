@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Release Windows x64 VST3 bundle with MinGW-w64 into build/windows (Debian 12; installs
 # missing packages with apt-get) and says where it goes on Windows.
-# --tests also builds the Windows host tests (scripts/test-windows.sh runs them under Wine).
+# --tests also builds the Windows unit, host and real-time tests (scripts/test-windows.sh runs them under Wine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-common.sh
@@ -10,7 +10,7 @@ tests=OFF
 targets=(Brolt2_VST3)
 if [[ "${1:-}" == "--tests" ]]; then
     tests=ON
-    targets+=(brolt2_host_tests)
+    targets+=(brolt2_tests brolt2_host_tests brolt2_realtime_tests)
     scripts/install-deps.sh --windows-tests
 else
     scripts/install-deps.sh --windows

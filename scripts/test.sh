@@ -3,7 +3,7 @@
 # BROLT2_SANITIZE=1 also builds and runs the unit tests under AddressSanitizer and UBSan, and the
 # concurrency test under ThreadSanitizer;
 # BROLT2_FUZZ_SECONDS=N also runs every fuzz target for N seconds.
-# BROLT2_WINDOWS=1 also cross-builds the Windows bundle and runs its host tests under Wine.
+# BROLT2_WINDOWS=1 also cross-builds the Windows bundle and runs the Windows-built tests under Wine.
 # Each phase prints its elapsed time as it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -83,8 +83,8 @@ if [[ "${BROLT2_FUZZ_SECONDS:-0}" != "0" ]]; then
     phase_done "fuzzing"
 fi
 
-# The Windows x64 bundle cross-built with MinGW-w64, and the Windows-built host tests run against it under
-# Wine (a build tree of its own, build/windows).
+# The Windows x64 bundle cross-built with MinGW-w64, and the Windows-built unit, host and real-time tests run
+# under Wine, the host tests against the bundle (a build tree of its own, build/windows).
 if [[ "${BROLT2_WINDOWS:-0}" == "1" ]]; then
     scripts/test-windows.sh
 fi

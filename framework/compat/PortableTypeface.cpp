@@ -52,6 +52,60 @@ bool PortableTypeface::readHeights (const void* data, size_t numBytes, float& wi
     return true;
 }
 
+bool PortableTypeface::readNames (const void* data, size_t numBytes, juce::String& family, juce::String& style)
+{
+    const auto* font = static_cast<const juce::uint8*> (data);
+    const auto table = findTable (font, numBytes, "name");
+
+    if (font == nullptr || table.getLength() < 6)
+        return false;
+
+    const auto* names = font + table.getStart();
+    const auto count = (size_t) juce::ByteOrder::bigEndianShort (names + 2);
+    const auto stringsStart = (size_t) juce::ByteOrder::bigEndianShort (names + 4);
+
+    // A name's text: a Windows record in American English (UTF-16, big-endian) before a Macintosh one in
+    // English (Roman, read as Latin-1).
+    const auto findName = [&] (int nameId)
+    {
+        juce::String macintosh;
+
+        for (size_t i = 0; i < count && 6 + 12 * (i + 1) <= table.getLength(); ++i)
+        {
+            const auto* record = names + 6 + 12 * i;
+            const auto platform = juce::ByteOrder::bigEndianShort (record);
+            const auto language = juce::ByteOrder::bigEndianShort (record + 4);
+            const auto length = (size_t) juce::ByteOrder::bigEndianShort (record + 8);
+            const auto offset = stringsStart + (size_t) juce::ByteOrder::bigEndianShort (record + 10);
+
+            if (juce::ByteOrder::bigEndianShort (record + 6) != nameId || offset + length > table.getLength())
+                continue;
+
+            const auto* text = names + offset;
+
+            if (platform == 3 && language == 0x409)
+            {
+                juce::String result;
+                for (size_t c = 0; c + 1 < length; c += 2)
+                    result += (juce::juce_wchar) juce::ByteOrder::bigEndianShort (text + c);
+                return result;
+            }
+
+            if (platform == 1 && language == 0 && macintosh.isEmpty())
+                for (size_t c = 0; c < length; ++c)
+                    macintosh += (juce::juce_wchar) text[c];
+        }
+
+        return macintosh;
+    };
+
+    const auto typographicFamily = findName (16);
+    family = typographicFamily.isNotEmpty() ? typographicFamily : findName (1);
+    const auto typographicStyle = findName (17);
+    style = typographicStyle.isNotEmpty() ? typographicStyle : findName (2);
+    return family.isNotEmpty();
+}
+
 juce::Typeface::Ptr PortableTypeface::createFromData (const void* data, size_t numBytes)
 {
     auto platformTypeface = juce::Typeface::createSystemTypefaceFor (data, numBytes);
@@ -59,14 +113,24 @@ juce::Typeface::Ptr PortableTypeface::createFromData (const void* data, size_t n
    #if JUCE_WINDOWS
     float scale = 1.0f, ascent = 0.0f;
     if (platformTypeface != nullptr && readHeights (data, numBytes, scale, ascent))
-        return new PortableTypeface (platformTypeface, scale, ascent);
+    {
+        juce::String family, style;
+        if (! readNames (data, numBytes, family, style))
+        {
+            family = platformTypeface->getName();
+            style = platformTypeface->getStyle();
+        }
+
+        return new PortableTypeface (platformTypeface, family, style, scale, ascent);
+    }
    #endif
 
     return platformTypeface;
 }
 
-PortableTypeface::PortableTypeface (juce::Typeface::Ptr platformTypeface, float scaleToUse, float ascentToUse)
-    : juce::Typeface (platformTypeface->getName(), platformTypeface->getStyle()),
+PortableTypeface::PortableTypeface (juce::Typeface::Ptr platformTypeface, const juce::String& family,
+                                    const juce::String& style, float scaleToUse, float ascentToUse)
+    : juce::Typeface (family, style),
       platform (std::move (platformTypeface)),
       scale (scaleToUse),
       ascent (ascentToUse)

@@ -25,6 +25,13 @@ public:
         tables or they are not sensible. */
     static bool readHeights (const void* data, size_t numBytes, float& windowsToPortable, float& portableAscent);
 
+    /** The family and style names of the font data's naming table, as FreeType reports them on Linux: the
+        typographic family and subfamily where the font has them (so "Barlow" and "SemiBold"), else the
+        family and subfamily. JUCE 7 names a Windows typeface after the font's full name ("Barlow SemiBold",
+        without a style); the portable typeface takes these names instead. False when the data has no
+        readable naming table. */
+    static bool readNames (const void* data, size_t numBytes, juce::String& family, juce::String& style);
+
     //==============================================================================
     float getAscent() const override                    { return ascent; }
     float getDescent() const override                   { return 1.0f - ascent; }
@@ -34,7 +41,8 @@ public:
     bool getOutlineForGlyph (int glyphNumber, juce::Path& path) override;
 
 private:
-    PortableTypeface (juce::Typeface::Ptr platformTypeface, float scale, float ascent);
+    PortableTypeface (juce::Typeface::Ptr platformTypeface, const juce::String& family, const juce::String& style,
+                      float scale, float ascent);
 
     juce::Typeface::Ptr platform;
     float scale = 1.0f, ascent = 0.8f;

@@ -2,6 +2,7 @@
 
 #include "framework/lookandfeel/IconPaths.h"
 #include "framework/lookandfeel/LookAndFeel.h"
+#include "framework/processor/DataFolders.h"
 
 #include <algorithm>
 #include <vector>
@@ -177,12 +178,23 @@ void PresetsBar::addFolderToMenu (juce::PopupMenu& menu, const juce::File& folde
     const auto current = presetsManager.getCurrentPresetFile();
     const auto initFile = presetsManager.getInitPresetFile();
 
-    for (const auto& entry : entries)
+    for (const auto& listed : entries)
     {
+        // JUCE follows symbolic links itself, but a Windows shell shortcut is a file to it: the menu follows
+        // the shortcut as the search for presets does, and shows it under its own name without ".lnk". One
+        // that leads nowhere is left out.
+        const auto isShellShortcut = isShortcutFile (listed) && ! listed.isSymbolicLink();
+        const auto entry = isShellShortcut ? resolveShortcut (listed) : listed;
+        if (isShellShortcut && entry == listed)
+            continue;
+
+        const auto shownAs = isShellShortcut ? listed.getSiblingFile (listed.getFileNameWithoutExtension()) : entry;
+
         if (entry.isDirectory())
         {
             // A folder link that leads back to a folder above would otherwise nest menus without end.
-            if (foldersOnPath.contains (realPathOf (entry)) || ! presetsManager.folderContainsPresets (entry))
+            if (foldersOnPath.contains (realPathOf (entry), ! juce::File::areFileNamesCaseSensitive())
+                || ! presetsManager.folderContainsPresets (entry))
                 continue;
 
             if (isLegacy (entry))
@@ -190,13 +202,13 @@ void PresetsBar::addFolderToMenu (juce::PopupMenu& menu, const juce::File& folde
 
             juce::PopupMenu subMenu;
             addFolderToMenu (subMenu, entry, nextItemId, flatList, foldersOnPath);
-            menu.addSubMenu (entry.getFileName(), subMenu, true, nullptr,
+            menu.addSubMenu (shownAs.getFileName(), subMenu, true, nullptr,
                              current != juce::File() && current.isAChildOf (entry));
         }
         else if (presetsManager.isValidPresetFile (entry) && entry != initFile)
         {
             const auto path = entry.getFullPathName();
-            menu.addItem (nextItemId++, getPresetDisplayName (path), true,
+            menu.addItem (nextItemId++, getPresetDisplayName (shownAs.getFullPathName()), true,
                           path == current.getFullPathName());
             flatList.add (path);
         }

@@ -283,7 +283,8 @@ juce::File resolveShortcut (const juce::File& file)
                 if (SUCCEEDED (link->GetIDList (&itemList)) && itemList != nullptr)
                 {
                     WCHAR path[MAX_PATH] = {};
-                    if (SHGetPathFromIDListW (itemList, path))
+                    // A shortcut whose target is gone leads nowhere: it stands for itself, as on Linux.
+                    if (SHGetPathFromIDListW (itemList, path) && juce::File (juce::String (path)).exists())
                         result = juce::File (juce::String (path));
 
                     CoTaskMemFree (itemList);

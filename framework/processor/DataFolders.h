@@ -39,7 +39,8 @@ juce::File getDesignerPresetsFolder (const juce::String& maker, const juce::Stri
     elsewhere. */
 bool isShortcutFile (const juce::File& file);
 
-/** The target of a shortcut, or the file itself when it is no shortcut or cannot be read.
+/** The target of a shortcut, or the file itself when it is no shortcut, cannot be read or leads to nothing
+    that exists.
     On Windows this resolves ".lnk" files through the shell; elsewhere it resolves a symbolic link (the
     system follows any further links when the target is used). */
 juce::File resolveShortcut (const juce::File& file);

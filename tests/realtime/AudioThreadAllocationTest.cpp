@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 namespace
 {
 using brolt2::test::AudioThreadGuard;
@@ -22,6 +24,10 @@ struct RealtimeFixture : public ::testing::Test
 
     void prepare (double rate, int block = maxBlock)
     {
+        // A host's message thread has long been running when audio starts, and has asked the toolkit which
+        // thread it is (under a mutex that winpthreads sets up, allocating, when it is first locked).
+        (void) juce::MessageManager::existsAndIsCurrentThread();
+
         if (! initialised)
             processor.initialise();
         initialised = true;
@@ -188,6 +194,9 @@ namespace
 TEST (AudioThreadGuard, SeesAllocationsAndLocksMadeUnderIt)
 {
     juce::CriticalSection lock;
+    std::mutex mutex;
+    mutex.lock();   // set up (winpthreads allocates a mutex on its first lock)
+    mutex.unlock();
     brolt2::test::AudioThreadCounts counts;
     {
         AudioThreadGuard guard;
@@ -197,9 +206,10 @@ TEST (AudioThreadGuard, SeesAllocationsAndLocksMadeUnderIt)
         asm volatile ("" : : "r" (p) : "memory"); // keep the allocation
         delete p;
         const juce::ScopedLock sl (lock);
+        const std::lock_guard<std::mutex> standardLock (mutex);
         counts = guard.counts();
     }
     EXPECT_EQ (counts.allocations, 2u);
-    EXPECT_EQ (counts.locks, 1u);
+    EXPECT_EQ (counts.locks, 2u) << "a JUCE lock and a standard one";
 }
 } // namespace

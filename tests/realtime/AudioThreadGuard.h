@@ -1,8 +1,8 @@
 #pragma once
 
 // Counts heap allocations and mutex acquisitions made by the calling thread while a guard is active.
-// The counting hooks (global operator new/delete and pthread_mutex_lock) live in AudioThreadGuard.cpp,
-// which is linked only into the real-time test executable.
+// The counting hooks (the C heap and the mutexes: glibc's entry points on Linux, the program's imports on
+// Windows) live in AudioThreadGuard.cpp, which is linked only into the real-time test executable.
 
 #include <cstddef>
 

@@ -1,12 +1,7 @@
 #include "LocalHttpServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
+#include <csignal>
 
 namespace vm::test
 {
@@ -14,30 +9,6 @@ namespace vm::test
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-int openLoopbackSocket (int& boundPort, bool listen)
-{
-    const int fd = ::socket (AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return -1;
-
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
-    address.sin_port = 0;
-
-    socklen_t length = sizeof (address);
-    if (::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0
-        || (listen && ::listen (fd, 8) != 0)
-        || ::getsockname (fd, reinterpret_cast<sockaddr*> (&address), &length) != 0)
-    {
-        ::close (fd);
-        return -1;
-    }
-
-    boundPort = ntohs (address.sin_port);
-    return fd;
-}
 
 const char* reasonFor (int status)
 {
@@ -54,9 +25,17 @@ const char* reasonFor (int status)
 LocalHttpServer::LocalHttpServer (Handler h, int maxRequests, int lifetimeMs)
     : handler (std::move (h))
 {
-    listenSocket = openLoopbackSocket (port, true);
-    if (listenSocket >= 0)
+   #ifdef SIGPIPE
+    // A client that hangs up before the whole reply is sent (one refusing an oversized reply) must not end
+    // the test process: the write just fails.
+    std::signal (SIGPIPE, SIG_IGN);
+   #endif
+
+    if (listener.createListener (0, "127.0.0.1"))
+    {
+        port = listener.getBoundPort();
         thread = std::thread ([this, maxRequests, lifetimeMs] { serve (maxRequests, lifetimeMs); });
+    }
 }
 
 LocalHttpServer::~LocalHttpServer()
@@ -69,16 +48,17 @@ LocalHttpServer::~LocalHttpServer()
     if (thread.joinable())
         thread.join();
 
-    if (listenSocket >= 0)
-        ::close (listenSocket);
+    listener.close();
 }
 
 int LocalHttpServer::findClosedPort()
 {
-    int freePort = 0;
-    const int fd = openLoopbackSocket (freePort, false);
-    if (fd >= 0)
-        ::close (fd);
+    juce::StreamingSocket socket;
+    if (! socket.createListener (0, "127.0.0.1"))
+        return 0;
+
+    const auto freePort = socket.getBoundPort();
+    socket.close();
     return freePort;
 }
 
@@ -97,7 +77,7 @@ bool LocalHttpServer::waitForRequests (size_t count, int timeoutMs) const
 void LocalHttpServer::serve (int maxRequests, int lifetimeMs)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds (lifetimeMs);
-    std::vector<int> silentClients;
+    std::vector<std::unique_ptr<juce::StreamingSocket>> silentClients;
 
     const auto shouldStop = [&]
     {
@@ -107,12 +87,11 @@ void LocalHttpServer::serve (int maxRequests, int lifetimeMs)
 
     for (int served = 0; served < maxRequests && ! shouldStop();)
     {
-        pollfd listening { listenSocket, POLLIN, 0 };
-        if (::poll (&listening, 1, 20) <= 0)
+        if (listener.waitUntilReady (true, 20) <= 0)
             continue;
 
-        const int client = ::accept (listenSocket, nullptr, nullptr);
-        if (client < 0)
+        std::unique_ptr<juce::StreamingSocket> client (listener.waitForNextConnection());
+        if (client == nullptr)
             continue;
 
         ++served;
@@ -122,12 +101,14 @@ void LocalHttpServer::serve (int maxRequests, int lifetimeMs)
         const auto readDeadline = Clock::now() + std::chrono::seconds (5);
         while (head.find ("\r\n\r\n") == std::string::npos && head.size() < 65536 && Clock::now() < readDeadline)
         {
-            pollfd readable { client, POLLIN, 0 };
-            if (::poll (&readable, 1, 20) <= 0)
+            const auto ready = client->waitUntilReady (true, 20);
+            if (ready < 0)
+                break;
+            if (ready == 0)
                 continue;
 
             char buffer[4096];
-            const auto n = ::recv (client, buffer, sizeof (buffer), 0);
+            const auto n = client->read (buffer, (int) sizeof (buffer), false);
             if (n <= 0)
                 break;
             head.append (buffer, static_cast<size_t> (n));
@@ -142,6 +123,10 @@ void LocalHttpServer::serve (int maxRequests, int lifetimeMs)
 
         const auto reply = handler (path);
 
+        // The reads above left the socket non-blocking; the reply is written blocking, so that a full send
+        // buffer waits for the client instead of failing (a read of nothing only sets the mode).
+        client->read (nullptr, 0, true);
+
         {
             const std::lock_guard<std::mutex> lock (mutex);
             requests.push_back (head);
@@ -150,23 +135,19 @@ void LocalHttpServer::serve (int maxRequests, int lifetimeMs)
 
         if (reply.neverAnswer)
         {
-            silentClients.push_back (client);
+            silentClients.push_back (std::move (client));
             continue;
         }
 
-        answer (client, reply);
-        ::close (client);
+        answer (*client, reply);
     }
 
     // Keep silent connections open until told to stop (or the lifetime ends), then drop them.
     while (! silentClients.empty() && ! shouldStop())
-        ::poll (nullptr, 0, 20);
-
-    for (auto fd : silentClients)
-        ::close (fd);
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
 }
 
-void LocalHttpServer::answer (int client, const Reply& reply)
+void LocalHttpServer::answer (juce::StreamingSocket& client, const Reply& reply)
 {
     std::string response = "HTTP/1.1 " + std::to_string (reply.status) + " " + reasonFor (reply.status) + "\r\n"
                          + "Content-Type: text/plain; charset=utf-8\r\nConnection: close\r\n";
@@ -174,16 +155,12 @@ void LocalHttpServer::answer (int client, const Reply& reply)
         response += "Content-Length: " + std::to_string (reply.body.size()) + "\r\n";
     response += "\r\n" + reply.body;
 
-    const auto deadline = Clock::now() + std::chrono::seconds (5);
     size_t sent = 0;
 
-    while (sent < response.size() && Clock::now() < deadline)
+    while (sent < response.size())
     {
-        pollfd writable { client, POLLOUT, 0 };
-        if (::poll (&writable, 1, 20) <= 0)
-            continue;
-
-        const auto n = ::send (client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
+        const auto chunk = (int) std::min<size_t> (response.size() - sent, 65536);
+        const auto n = client.write (response.data() + sent, chunk);
         if (n <= 0)
             break; // the client gave up (for instance on an oversized reply)
         sent += static_cast<size_t> (n);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <JuceHeader.h>
+
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -10,7 +13,8 @@
 namespace vm::test
 {
 
-/** A small HTTP/1.1 server on 127.0.0.1 for network tests, on an ephemeral port.
+/** A small HTTP/1.1 server on 127.0.0.1 for network tests, on an ephemeral port (JUCE's sockets, so it runs
+    wherever the plug-in does).
 
     It answers at most `maxRequests` connections, one at a time, and stops by itself after `lifetimeMs`
     or when destroyed; it never touches any other address. Each request head is recorded verbatim. */
@@ -44,10 +48,10 @@ public:
 
 private:
     void serve (int maxRequests, int lifetimeMs);
-    void answer (int client, const Reply& reply);
+    static void answer (juce::StreamingSocket& client, const Reply& reply);
 
     Handler handler;
-    int listenSocket = -1;
+    juce::StreamingSocket listener;
     int port = 0;
     bool stopping = false;
     mutable std::mutex mutex;

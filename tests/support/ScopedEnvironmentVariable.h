@@ -20,18 +20,24 @@ public:
         if (const auto* old = std::getenv (variableName))
             previous = std::string (old);
 
-        if (value.has_value())
-            ::setenv (variableName, value->toRawUTF8(), 1);
-        else
-            ::unsetenv (variableName);
+        set (variableName, value.has_value() ? std::optional<std::string> (value->toStdString()) : std::nullopt);
     }
 
-    ~ScopedEnvironmentVariable()
+    ~ScopedEnvironmentVariable() { set (name.c_str(), previous); }
+
+    /** Sets a variable, or removes it when there is no value. */
+    static void set (const char* variableName, const std::optional<std::string>& value)
     {
-        if (previous.has_value())
-            ::setenv (name.c_str(), previous->c_str(), 1);
+       #if JUCE_WINDOWS
+        // The C runtime passes the change on to the process environment that Windows' own calls read; an
+        // empty value removes the variable.
+        ::_putenv_s (variableName, value.has_value() ? value->c_str() : "");
+       #else
+        if (value.has_value())
+            ::setenv (variableName, value->c_str(), 1);
         else
-            ::unsetenv (name.c_str());
+            ::unsetenv (variableName);
+       #endif
     }
 
 private:

@@ -1,51 +1,79 @@
-// Test entry point. Every test process gets a fresh, empty home and XDG folders, so nothing a test does
-// touches the real user's settings or presets; JUCE's message manager exists for the whole run.
+// Test entry point. Every test process gets fresh, empty data folders of its own, so nothing a test does
+// touches the real user's settings or presets, and test processes running side by side never share a
+// settings file; JUCE's message manager exists for the whole run.
 
+#include "support/ScopedEnvironmentVariable.h"
 #include "support/VirtualDisplay.h"
 
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <string>
+#include <utility>
+
+#if JUCE_WINDOWS
+ #include <windows.h>
+#endif
 
 namespace
 {
 void setVariable (const char* name, const std::string& value)
 {
-   #if JUCE_WINDOWS
-    ::_putenv_s (name, value.c_str());
-   #else
-    ::setenv (name, value.c_str(), 1);
-   #endif
+    vm::test::ScopedEnvironmentVariable::set (name, value);
 }
 
-/** A new, empty folder of its own for this process. (On Windows the settings live in the shell folders of
-    the Wine prefix, which the test run makes afresh in a temporary folder.) */
-std::string makeTemporaryFolder()
+/** A new, empty folder of its own for this process. */
+juce::File makeTemporaryFolder()
 {
    #if JUCE_WINDOWS
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getChildFile ("brolt2-test-home-" + juce::Uuid().toString());
-    return folder.createDirectory() ? folder.getFullPathName().toStdString() : std::string();
+    return folder.createDirectory() ? folder : juce::File();
    #else
     std::string pattern = "/tmp/brolt2-test-home-XXXXXX";
-    return ::mkdtemp (pattern.data()) != nullptr ? pattern : std::string();
+    return ::mkdtemp (pattern.data()) != nullptr ? juce::File (pattern) : juce::File();
    #endif
 }
 
-void useTemporaryHome()
+/** Points the data folders at a fresh temporary home: HOME and the XDG folders on Linux; on Windows the
+    user's and the all-users application data folders, which the Wine prefix of scripts/test-windows.sh
+    takes from the variables BROLT2_TEST_APPDATA and BROLT2_TEST_PROGRAMDATA. Returns the home, or no
+    folder when it cannot be made or the system's shell folders do not follow it. */
+juce::File useTemporaryHome()
 {
-    if (std::getenv ("BROLT2_KEEP_HOME") != nullptr)
-        return;
-
     const auto home = makeTemporaryFolder();
-    if (home.empty())
-        return;
+    if (home == juce::File())
+        return {};
 
-    setVariable ("HOME", home);
-    setVariable ("XDG_CONFIG_HOME", home + "/.config");
-    setVariable ("XDG_DATA_HOME", home + "/.local/share");
+    const auto path = home.getFullPathName().toStdString();
+    setVariable ("HOME", path);
+    // The folders exist, as on a desktop that has been used.
+    for (const auto& [variable, folder] : { std::pair ("XDG_CONFIG_HOME", ".config"), std::pair ("XDG_DATA_HOME", ".local/share") })
+    {
+        const auto made = home.getChildFile (folder);
+        made.createDirectory();
+        setVariable (variable, made.getFullPathName().toStdString());
+    }
+
+   #if JUCE_WINDOWS
+    const auto appData = home.getChildFile ("AppData");
+    const auto programData = home.getChildFile ("ProgramData");
+    appData.createDirectory();
+    programData.createDirectory();
+    setVariable ("BROLT2_TEST_APPDATA", appData.getFullPathName().toStdString());
+    setVariable ("BROLT2_TEST_PROGRAMDATA", programData.getFullPathName().toStdString());
+
+    if (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory) != appData
+        || juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory) != programData)
+    {
+        home.deleteRecursively();
+        return {};
+    }
+   #endif
+
+    return home;
 }
 
 // The interface language follows the locale variables: tests expect the English texts whatever the
@@ -55,20 +83,53 @@ void useEnglishInterface()
     setVariable ("LC_ALL", "C");
 }
 
+// Windows: the foreground window, the window under a point and the keyboard's state are the desktop's, and
+// test processes run side by side: each gets a desktop of its own (its windows still show on the one
+// display), so no test's window covers or takes the foreground from another's.
+void useDesktopOfItsOwn()
+{
+   #if JUCE_WINDOWS
+    const auto name = "brolt2-test-" + juce::String ((int) GetCurrentProcessId());
+    if (auto* desktop = CreateDesktopW (name.toWideCharPointer(), nullptr, nullptr, 0, GENERIC_ALL, nullptr))
+        SetThreadDesktop (desktop);
+   #endif
+}
+
 } // namespace
 
 int main (int argc, char** argv)
 {
-    useTemporaryHome();
-    useEnglishInterface();
-    brolt2::test::VirtualDisplay virtualDisplay;
     testing::InitGoogleTest (&argc, argv);
+
+    juce::File home;
+    if (std::getenv ("BROLT2_KEEP_HOME") == nullptr && ! testing::GTEST_FLAG (list_tests))
+    {
+        home = useTemporaryHome();
+
+        if (home == juce::File())
+        {
+            std::cerr << "No temporary data folders for the tests: "
+                     #if JUCE_WINDOWS
+                         "the shell folders AppData and Common AppData must follow BROLT2_TEST_APPDATA and "
+                         "BROLT2_TEST_PROGRAMDATA (run the tests through scripts/test-windows.sh, whose Wine "
+                         "prefix does so)."
+                     #else
+                         "a folder in /tmp could not be made."
+                     #endif
+                      << std::endl;
+            return 1;
+        }
+    }
+
+    useEnglishInterface();
+    useDesktopOfItsOwn();
+    brolt2::test::VirtualDisplay virtualDisplay;
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const auto result = RUN_ALL_TESTS();
     virtualDisplay.release();
 
-    if (std::getenv ("BROLT2_KEEP_HOME") == nullptr)
-        juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {})).deleteRecursively();
+    if (home != juce::File())
+        home.deleteRecursively();
 
     return result;
 }

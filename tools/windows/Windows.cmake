@@ -73,14 +73,24 @@ set(BROLT2_PLATFORM_TOOL_LIBRARIES)
 # nothing beside Windows' own DLLs; -static also makes -lz take the static libz.a of libz-mingw-w64-dev. A
 # Release build drops the symbol tables (a DLL of 9 MB instead of 15).
 add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>)
+# An optimised caller may keep values in registers that its callee, as compiled beside it, leaves alone
+# (GCC's inter-procedural register allocation). Inline functions and template instances are compiled once
+# per unit and the linker keeps one copy, possibly one compiled with other options (the tests' -O1) or
+# other inlining: the caller then loses its values. On Linux the shared code is position-independent, and
+# GCC makes no such assumption about functions that may be replaced; here it is told not to.
+add_compile_options(-fno-ipa-ra)
 
 #==============================================================================
 # Tests run under Wine (the toolchain's CMAKE_CROSSCOMPILING_EMULATOR): GoogleTest is built here from Debian's
 # sources, and tests are listed when ctest runs, not after the build, so that building needs no Wine prefix.
-# The host tests for now; the unit and real-time tests follow. The tests run as Windows programs, which see
-# the build machine's root folder as drive Z: (Wine's default).
+# The tests run as Windows programs, which see the build machine's root folder as drive Z: (Wine's default).
+# The real-time tests count the mutexes of std::mutex (winpthreads, linked in) through the linker.
 set(BROLT2_TEST_DISCOVERY_MODE PRE_TEST)
-set(BROLT2_TEST_SUITES host)
+# A Windows program takes seconds to start under Wine (the test main gives each a desktop of its own): the
+# tests of an executable run in this many processes, not one each.
+set(BROLT2_TEST_PROCESSES 4)
+set(BROLT2_TEST_SUITES unit host realtime)
+set(BROLT2_REALTIME_TEST_LIBRARIES -Wl,--wrap=pthread_mutex_lock)
 set(BROLT2_BUILD_TOOLS OFF)
 set(BROLT2_VST3_HOST_PATH "Z:${BROLT2_VST3_BUNDLE}/Contents/x86_64-win/Brolt2.vst3")
 set(BROLT2_TEST_ARTEFACTS_PATH "Z:${CMAKE_BINARY_DIR}/test-artefacts")

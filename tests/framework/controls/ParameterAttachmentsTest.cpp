@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
+#if ! JUCE_WINDOWS
+ #include <dlfcn.h>
+#endif
 #include <thread>
 #include <vector>
 
@@ -280,9 +282,14 @@ TEST (ComponentVisibilityObserver, ReportsTheComponentAndItsWindowTogether)
     EXPECT_FALSE (reports.back());
 }
 
-/** Marks a window iconic the way a window manager does, through its "WM_STATE" property. */
+/** Minimises a window: on Linux marks it iconic the way a window manager does, through its "WM_STATE"
+    property (the virtual display has no window manager to ask); on Windows asks the system. */
 bool markWindowMinimised (juce::ComponentPeer& peer)
 {
+   #if JUCE_WINDOWS
+    peer.setMinimised (true);
+    return peer.isMinimised();
+   #else
     auto* x11 = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
     if (x11 == nullptr)
         return false;
@@ -311,6 +318,7 @@ bool markWindowMinimised (juce::ComponentPeer& peer)
     sync (display, 0);
     closeDisplay (display);
     return peer.isMinimised();
+   #endif
 }
 
 TEST (ComponentVisibilityObserver, MinimisedWindowReadsAsHiddenWhileTheComponentIsVisible)

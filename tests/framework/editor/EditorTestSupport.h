@@ -8,6 +8,7 @@
 #include "framework/editor/TooltipDisplayComponent.h"
 #include "framework/lookandfeel/LookAndFeel.h"
 #include "tests/framework/processor/StateTestProcessor.h"
+#include "tests/support/PlatformTestSupport.h"
 
 #include <JuceHeader.h>
 #include <gtest/gtest.h>

@@ -303,6 +303,8 @@ TEST_F (FileTreeTest, SelectedRowIsDrawnInTheHighlightColour)
     auto* other = item (file ("a.vmpreset"));
     ASSERT_NE (selected, nullptr);
     selected->setSelected (true, true);
+    // The tree lays its rows out across its width on a later message (sooner on Linux than under Wine).
+    ASSERT_TRUE (pumpUntil ([&] { return selected->getItemPosition (true).getRight() > tree->getWidth() / 2; }));
 
     const auto image = tree->createComponentSnapshot (tree->getLocalBounds());
     const auto pixelIn = [&] (juce::TreeViewItem* it)

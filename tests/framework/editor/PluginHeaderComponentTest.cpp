@@ -7,6 +7,7 @@
 #include "framework/processor/StateTestProcessor.h"
 #include "product/processor/PluginAudioProcessor.h"
 #include "support/HostEventRecorder.h"
+#include "support/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -264,7 +265,8 @@ TEST (HeaderWindowTest, PresetsMenuOpensInARealWindow)
         pumpUntil ([&] { return window.isShowing(); }, 1000);
 
         // A menu closes itself when no window of the process has the focus; without a window manager
-        // nobody hands it out, so the editor takes it.
+        // nobody hands it out, so the editor takes it (and on Windows is the foreground window).
+        vm::test::makeActiveWindow (window);
         window.setWantsKeyboardFocus (true);
         pumpUntil ([&] { window.grabKeyboardFocus(); return window.hasKeyboardFocus (true); }, 1000);
         window.header.getPresetsBar().handleUpdateNowIfNeeded();

@@ -4,13 +4,17 @@
  // The X11 declarations, so the test can set window properties on its own windows.
  #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
  #include <juce_gui_basics/juce_gui_basics.h>
+ #include <unistd.h>
 #endif
 
 #include "framework/editor/ForegroundProcessCheck.h"
 #include "framework/editor/PluginMoveDetector.h"
 
-#include <unistd.h>
 #include <vector>
+
+#if defined (_WIN32)
+ #include <windows.h>
+#endif
 
 namespace
 {
@@ -155,6 +159,47 @@ TEST (ForegroundProcessCheck, ReadsTheActiveWindowAndItsProcessFromTheWindowSyst
     EXPECT_TRUE (ForegroundProcessCheck::isActiveWindowOfThisProcess (display, holder)) << "no window active";
 
     EXPECT_TRUE (ForegroundProcessCheck::isActiveWindowOfThisProcess (nullptr, holder)) << "no display";
+}
+#endif
+
+#if defined (_WIN32)
+/** The process that owns the foreground window, or 0 when there is none. */
+DWORD foregroundProcess()
+{
+    DWORD processId = 0;
+    if (auto* window = GetForegroundWindow())
+        GetWindowThreadProcessId (window, &processId);
+    return processId;
+}
+
+TEST (ForegroundProcessCheck, ComparesTheProcessOfTheForegroundWindowWithThisOne)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "No display: window tests need one (run them under xvfb-run).";
+
+    juce::Component window;
+    window.setBounds (100, 100, 200, 100);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    pump (20);
+
+    // The desktop's own window, which the shell's process owns, in front: another process.
+    ASSERT_TRUE (SetForegroundWindow (GetDesktopWindow()));
+    pump (20);
+    ASSERT_NE (foregroundProcess(), 0u);
+    ASSERT_NE (foregroundProcess(), GetCurrentProcessId());
+    EXPECT_FALSE (ForegroundProcessCheck::isThisProcessInForeground());
+
+    window.toFront (true);
+    pump (20);
+    ASSERT_EQ (GetForegroundWindow(), (HWND) window.getWindowHandle());
+    EXPECT_TRUE (ForegroundProcessCheck::isThisProcessInForeground());
+
+    // Closing the active window leaves none in front until the user picks one.
+    window.removeFromDesktop();
+    pump (20);
+    ASSERT_EQ (GetForegroundWindow(), nullptr);
+    EXPECT_TRUE (ForegroundProcessCheck::isThisProcessInForeground()) << "no foreground window";
 }
 #endif
 

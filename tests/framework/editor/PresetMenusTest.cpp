@@ -6,10 +6,9 @@
 #include "framework/lookandfeel/LookAndFeel.h"
 #include "support/HostEventRecorder.h"
 #include "framework/processor/StateTestProcessor.h"
+#include "support/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 namespace
 {
@@ -189,13 +188,42 @@ TEST_F (PresetMenusTest, CurrentPresetAndEveryFolderOnItsPathAreTicked)
 TEST_F (PresetMenusTest, FolderLinksThatLeadBackUpDoNotNestWithoutEnd)
 {
     writePreset (user ("Loop/a.vmpreset"));
-    ASSERT_TRUE (folders.user().createSymbolicLink (user ("Loop/back"), true));
+    ASSERT_NE (vm::test::makeShortcut (user ("Loop/back"), folders.user()), juce::File());
+    // The same root named in capitals: the same folder where names ignore case (Windows), none elsewhere.
+    ASSERT_NE (vm::test::makeShortcut (user ("Loop/BACK"), juce::File (folders.user().getFullPathName().toUpperCase())),
+               juce::File());
 
     PresetsBar bar (processor);
     bar.setInsideHeader (true);
 
     // The link is the user root itself, already being listed: it is not entered again.
     EXPECT_EQ (describe (bar.getPresetsMenu()), "# User Presets\n> Loop\n  6 a");
+}
+
+TEST_F (PresetMenusTest, ShortcutsToFoldersAndPresetsAreListedUnderTheirOwnNames)
+{
+    const auto elsewhere = folders.root.getChildFile ("elsewhere");
+    writePreset (elsewhere.getChildFile ("Bank/far.vmpreset"), 4.0f);
+    const auto lead = writePreset (elsewhere.getChildFile ("lead source.vmpreset"), 5.0f);
+    writePreset (user ("own.vmpreset"));
+
+    // A symbolic link on Linux, "name.lnk" on Windows; the one to a missing preset leads nowhere.
+    ASSERT_NE (vm::test::makeShortcut (user ("Shared Bank"), elsewhere.getChildFile ("Bank")), juce::File());
+    ASSERT_NE (vm::test::makeShortcut (user ("Lead.vmpreset"), lead), juce::File());
+    ASSERT_NE (vm::test::makeShortcut (user ("Gone.vmpreset"), elsewhere.getChildFile ("gone.vmpreset")), juce::File());
+
+    PresetsBar bar (processor);
+    bar.setInsideHeader (true);
+    EXPECT_EQ (describe (bar.getPresetsMenu()), "# User Presets\n6 Lead\n7 own\n> Shared Bank\n  8 far");
+
+    // Choosing an item loads the preset the shortcut leads to.
+    bar.handlePresetsMenuResult (8);
+    EXPECT_EQ (manager.getCurrentPresetFile().getFileName(), "far.vmpreset");
+    EXPECT_FLOAT_EQ (processor.valueOf ("drive"), 4.0f);
+    bar.handlePresetsMenuResult (6);
+    EXPECT_FLOAT_EQ (processor.valueOf ("drive"), 5.0f);
+    bar.rebuildPresetsMenu();
+    EXPECT_TRUE (describe (bar.getPresetsMenu()).contains ("6 Lead [x]")) << describe (bar.getPresetsMenu());
 }
 
 TEST_F (PresetMenusTest, ChosenPresetItemLoadsAsAnUndoStep)
@@ -413,7 +441,7 @@ TEST_F (PresetMenusTest, BurgerMenuIdsAndEnableRules)
     const auto mine = writePreset (user ("mine.vmpreset"));
     manager.loadPresetFile (mine, nullptr);
     EXPECT_TRUE (describe (header.createBurgerMenu()).startsWith ("1 Save\n"));
-    if (::geteuid() != 0)   // root may write anywhere
+    if (vm::test::filePermissionsBind())   // root may write anywhere on Linux
     {
         mine.setReadOnly (true);
         EXPECT_TRUE (describe (header.createBurgerMenu()).startsWith ("1 Save (off)\n"));

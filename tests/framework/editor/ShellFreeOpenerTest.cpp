@@ -14,6 +14,9 @@ struct OpenerFixture : public ::testing::Test
     void TearDown() override { folder.deleteRecursively(); }
 };
 
+// Linux only: there the opener is a program started with the path as its argument; Windows uses JUCE's own
+// reveal in Explorer (and forbids some of these characters in names).
+#if ! JUCE_WINDOWS
 // A name that a shell would split, expand or run.
 const char* const hostileName = "it's \"x\"; $(touch pwned) `id` & a.vmpreset";
 
@@ -44,6 +47,8 @@ TEST_F (OpenerFixture, StartedProcessGetsTheArgumentVerbatim)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());
 }
+
+#endif
 
 TEST_F (OpenerFixture, MissingTargetsAreNotOpened)
 {

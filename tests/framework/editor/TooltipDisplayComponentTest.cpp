@@ -140,6 +140,7 @@ protected:
         editor->setTopLeftPosition (40, 40);
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor->setVisible (true);
+        vm::test::makeActiveWindow (*editor);
         vm::test::pumpMessages (50);
     }
 

@@ -1,13 +1,13 @@
 #include "framework/processor/DataFolders.h"
+#include "tests/support/PlatformTestSupport.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace
 {
 using namespace vm::pluginCore;
+using vm::test::onPlatform;
 using vm::test::ScopedEnvironmentVariable;
 
 juce::File environmentFolder (const char* name)
@@ -17,71 +17,96 @@ juce::File environmentFolder (const char* name)
 
 TEST (DataFolders, PresetRootsAreMadeUnderTheUserAndAllUsersFolders)
 {
-    const auto config = environmentFolder ("XDG_CONFIG_HOME");
-    const auto data = environmentFolder ("XDG_DATA_HOME");
+    const auto user = environmentFolder (vm::test::userDataFolderVariable());
+    const auto common = environmentFolder (vm::test::commonDataFolderVariable());
+    ASSERT_TRUE (user.isDirectory() && common.isDirectory());
 
-    EXPECT_EQ (getUserAppDataFolder(), config);
-    EXPECT_EQ (getCommonAppDataFolder(), data);
+    EXPECT_EQ (getUserAppDataFolder(), user);
+    EXPECT_EQ (getCommonAppDataFolder(), common);
 
-    const auto user = getPresetsFolder ("Maker", "Product");
+    const auto userPresets = getPresetsFolder ("Maker", "Product");
     const auto factory = getCommonPresetsFolder ("Maker", "Product");
     const auto designer = getDesignerPresetsFolder ("Maker", "Product");
 
-    EXPECT_EQ (user, config.getChildFile ("Maker/Product/presets"));
-    EXPECT_EQ (factory, data.getChildFile ("Maker/Product/presets"));
-    EXPECT_EQ (designer, data.getChildFile ("Maker/Product/DesignersPresets"));
+    EXPECT_EQ (userPresets, user.getChildFile ("Maker/Product/presets"));
+    EXPECT_EQ (factory, common.getChildFile ("Maker/Product/presets"));
+    EXPECT_EQ (designer, common.getChildFile ("Maker/Product/DesignersPresets"));
 
-    for (const auto& folder : { user, factory, designer })
+    for (const auto& folder : { userPresets, factory, designer })
         EXPECT_TRUE (folder.isDirectory()) << folder.getFullPathName();
 
-    EXPECT_EQ (getMakerAppDataFolder ("Maker"), config.getChildFile ("Maker"));
-    EXPECT_EQ (getCommonAppDataSubFolder ("Maker", "Product"), data.getChildFile ("Maker/Product"));
+    EXPECT_EQ (getMakerAppDataFolder ("Maker"), user.getChildFile ("Maker"));
+    EXPECT_EQ (getCommonAppDataSubFolder ("Maker", "Product"), common.getChildFile ("Maker/Product"));
 }
 
-TEST (DataFolders, WithoutHomeTheUsersFolderFallsBackToTheHomeFromTheEnvironment)
+TEST (DataFolders, AMissingBaseFolderFallsBackToTheHomeOnLinuxAndToNoFolderOnWindows)
 {
-    const ScopedEnvironmentVariable noConfig ("XDG_CONFIG_HOME", std::nullopt);
-    const ScopedEnvironmentVariable noData ("XDG_DATA_HOME", std::nullopt);
     const auto home = environmentFolder ("HOME");
 
-    EXPECT_EQ (getUserAppDataFolder(), home.getChildFile (".config"));
-    EXPECT_EQ (getCommonAppDataFolder(), home.getChildFile (".local/share"));
-    EXPECT_EQ (getCommonPresetsFolder ("Maker", "Product"), home.getChildFile (".local/share/Maker/Product/presets"));
+    // Linux: without the XDG variables the folders below HOME. Windows: a shell folder that names no existing
+    // folder makes the shell call fail.
+    for (const auto& setting : { std::optional<juce::String>(), std::optional<juce::String> (home.getChildFile ("gone").getFullPathName()) })
+    {
+        const ScopedEnvironmentVariable user (vm::test::userDataFolderVariable(), setting);
+        const ScopedEnvironmentVariable common (vm::test::commonDataFolderVariable(), setting);
+        const auto label = setting.value_or ("unset");
+
+        if (setting.has_value())
+        {
+            // Linux makes a missing folder below an existing one; Windows has no such folder to offer.
+            EXPECT_EQ (getUserAppDataFolder(), onPlatform (home.getChildFile ("gone"), juce::File())) << label;
+            EXPECT_EQ (getCommonPresetsFolder ("Maker", "Product"),
+                       onPlatform (home.getChildFile ("gone/Maker/Product/presets"), juce::File())) << label;
+            EXPECT_EQ (home.getChildFile ("gone").isDirectory(), onPlatform (true, false)) << label;
+        }
+        else
+        {
+            EXPECT_EQ (getUserAppDataFolder(), onPlatform (home.getChildFile (".config"), juce::File())) << label;
+            EXPECT_EQ (getCommonAppDataFolder(), onPlatform (home.getChildFile (".local/share"), juce::File())) << label;
+            EXPECT_EQ (getCommonPresetsFolder ("Maker", "Product"),
+                       onPlatform (home.getChildFile (".local/share/Maker/Product/presets"), juce::File())) << label;
+        }
+    }
+
+    home.getChildFile ("gone").deleteRecursively();
 }
 
 TEST (DataFolders, NoBaseFolderMeansNoFolderAndNothingCreatedAtTheRoot)
 {
-    const auto missingTop = juce::File ("/brolt2-missing-" + juce::String (::getpid()));
+    const auto fileSystemRoot = juce::File (onPlatform<juce::String> ("/", "C:\\"));
+    const auto missingTop = fileSystemRoot.getChildFile ("brolt2-missing-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
     ASSERT_FALSE (missingTop.exists());
 
-    struct Case { std::optional<juce::String> home, config, data; };
+    // HOME, then the user's and the all-users folders (the Windows cases set the last two only).
+    struct Case { std::optional<juce::String> home, user, common; };
+    const auto root = fileSystemRoot.getFullPathName();
     const Case cases[] = {
-        { "/", std::nullopt, std::nullopt },
-        { "/", "relative/config", "relative/data" },
-        { "/", "/", "/" },
-        { missingTop.getFullPathName(), missingTop.getFullPathName() + "/config", missingTop.getFullPathName() + "/data" },
+        { root, std::nullopt, std::nullopt },
+        { root, onPlatform<juce::String> ("relative/config", "relative\\config"), onPlatform<juce::String> ("relative/data", "relative\\data") },
+        { root, root, root },
+        { missingTop.getFullPathName(), missingTop.getChildFile ("config").getFullPathName(),
+          missingTop.getChildFile ("data").getFullPathName() },
     };
 
     for (const auto& c : cases)
     {
         const ScopedEnvironmentVariable home ("HOME", c.home);
-        const ScopedEnvironmentVariable config ("XDG_CONFIG_HOME", c.config);
-        const ScopedEnvironmentVariable data ("XDG_DATA_HOME", c.data);
+        const ScopedEnvironmentVariable user (vm::test::userDataFolderVariable(), c.user);
+        const ScopedEnvironmentVariable common (vm::test::commonDataFolderVariable(), c.common);
+        const auto label = c.home.value_or ("-") + " " + c.user.value_or ("-");
 
+        EXPECT_EQ (getCommonAppDataFolder(), juce::File()) << label;
+        EXPECT_EQ (getCommonPresetsFolder ("Maker", "Product"), juce::File()) << label;
+        EXPECT_EQ (getDesignerPresetsFolder ("Maker", "Product"), juce::File()) << label;
+
+        if (! fileSystemRoot.getChildFile (".config").isDirectory())
         {
-            EXPECT_EQ (getCommonAppDataFolder(), juce::File()) << c.home.value_or ("-");
-            EXPECT_EQ (getCommonPresetsFolder ("Maker", "Product"), juce::File());
-            EXPECT_EQ (getDesignerPresetsFolder ("Maker", "Product"), juce::File());
-
-            if (! juce::File ("/.config").isDirectory())
-            {
-                EXPECT_EQ (getUserAppDataFolder(), juce::File());
-                EXPECT_EQ (getPresetsFolder ("Maker", "Product"), juce::File());
-            }
+            EXPECT_EQ (getUserAppDataFolder(), juce::File()) << label;
+            EXPECT_EQ (getPresetsFolder ("Maker", "Product"), juce::File()) << label;
         }
 
-        EXPECT_FALSE (juce::File ("/Maker").exists());
-        EXPECT_FALSE (missingTop.exists());
+        EXPECT_FALSE (fileSystemRoot.getChildFile ("Maker").exists()) << label;
+        EXPECT_FALSE (missingTop.exists()) << label;
     }
 }
 
@@ -115,11 +140,13 @@ struct FolderSearch : public ::testing::Test
         return f;
     }
 
+    /** A shortcut at the path (a symbolic link on Linux, "path.lnk" on Windows). */
     juce::File makeLink (const juce::String& path, const juce::File& target)
     {
-        auto link = root.getChildFile (path);
-        link.getParentDirectory().createDirectory();
-        EXPECT_EQ (::symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+        auto place = root.getChildFile (path);
+        place.getParentDirectory().createDirectory();
+        const auto link = vm::test::makeShortcut (place, target);
+        EXPECT_NE (link, juce::File()) << path;
         return link;
     }
 
@@ -188,16 +215,18 @@ TEST_F (FolderSearch, ShortcutLoopsEndTheSearch)
     makeLink ("top/a/self", top.getChildFile ("a"));
 
     EXPECT_FALSE (containsPreset (top, true));
-    EXPECT_FALSE (folderContainsMatchingFile (top, juce::File::findFiles, true, "*"));
+    // Any file at all, shortcuts not followed: a Windows shortcut is itself a file, a link to a folder on
+    // Linux a folder.
+    EXPECT_EQ (folderContainsMatchingFile (top, juce::File::findFiles, true, "*"), vm::test::onPlatform (false, true));
 
     // Links that lead to each other resolve to nothing and are not searched.
-    makeLink ("top/ping", root.getChildFile ("pong"));
-    makeLink ("pong", top.getChildFile ("ping"));
+    makeLink ("top/ping", vm::test::shortcutFileFor (root.getChildFile ("pong")));
+    makeLink ("pong", vm::test::shortcutFileFor (top.getChildFile ("ping")));
     EXPECT_FALSE (containsPreset (top, true));
 
     makeFile ("top/a/b/found.vmpreset");
     EXPECT_TRUE (containsPreset (top, true));
-    EXPECT_TRUE (containsPreset (top.getChildFile ("a/b/up"), true));
+    EXPECT_TRUE (containsPreset (vm::test::shortcutFileFor (top.getChildFile ("a/b/up")), true));
 }
 
 TEST_F (FolderSearch, FolderOnlySearchCountsShortcutsToFolders)
@@ -220,7 +249,7 @@ TEST_F (FolderSearch, AnyEntrySearchUsesTheWildcard)
     EXPECT_TRUE (folderContainsMatchingFile (top, juce::File::findFiles, true, "*"));
 }
 
-TEST (Shortcuts, OnlyLinksAreShortcutsAndPlainFilesResolveToThemselves)
+TEST (Shortcuts, OnlyShortcutsThatLeadToAnExistingTargetResolveToIt)
 {
     juce::TemporaryFile temp;
     const auto folder = temp.getFile();
@@ -228,13 +257,30 @@ TEST (Shortcuts, OnlyLinksAreShortcutsAndPlainFilesResolveToThemselves)
 
     const auto target = folder.getChildFile ("target.vmpreset");
     ASSERT_TRUE (target.replaceWithText ("x"));
-    const auto link = folder.getChildFile ("link");
-    ASSERT_EQ (::symlink ("target.vmpreset", link.getFullPathName().toRawUTF8()), 0);
+    const auto gone = folder.getChildFile ("gone.vmpreset");
+    const auto fake = folder.getChildFile ("fake.lnk");
+    ASSERT_TRUE (fake.replaceWithText ("not a shell link"));
 
-    EXPECT_FALSE (isShortcutFile (target));
-    EXPECT_TRUE (isShortcutFile (link));
-    EXPECT_EQ (resolveShortcut (target), target);
-    EXPECT_EQ (resolveShortcut (link), target);
+    struct Case { const char* name; juce::File file; bool shortcut; juce::File resolved; };
+    const auto toTarget = vm::test::makeShortcut (folder.getChildFile ("link"), target);
+    const auto inCapitals = vm::test::makeShortcut (folder.getChildFile ("CAPITALS.LNK"), target);
+    const auto toGone = vm::test::makeShortcut (folder.getChildFile ("dangling"), gone);
+    const Case cases[] = {
+        { "a plain file", target, false, target },
+        { "a shortcut", toTarget, true, target },
+        { "a shortcut named in capitals", inCapitals, true, target },
+        // Its target cannot be reached, so it stands for itself and is no preset.
+        { "a shortcut to a missing file", toGone, true, toGone },
+        // Windows knows shortcuts by their extension; this one cannot be read and stands for itself.
+        { "a file named like a shortcut", fake, vm::test::onPlatform (false, true), fake },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_NE (c.file, juce::File()) << c.name;
+        EXPECT_EQ (isShortcutFile (c.file), c.shortcut) << c.name;
+        EXPECT_EQ (resolveShortcut (c.file), c.resolved) << c.name;
+    }
 
     folder.deleteRecursively (false);
 }

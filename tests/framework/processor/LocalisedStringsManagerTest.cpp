@@ -1,5 +1,6 @@
 #include "framework/processor/LocalisedStringsManager.h"
 #include "product/processor/LocalisedStringsManager.h"
+#include "tests/support/PlatformTestSupport.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,9 @@ TEST_F (Localisation, UnknownLanguagesInstallEnglish)
     }
 }
 
-TEST_F (Localisation, LinuxLocaleVariablesAreReadInPriorityOrder)
+// Linux reads the locale variables in priority order; Windows takes the system's display language and
+// ignores them.
+TEST_F (Localisation, TheSystemLanguageComesFromTheLocaleVariablesOnLinuxOnly)
 {
     struct Case { std::optional<juce::String> all, messages, lang; const char* expected; };
     const Case cases[] = {
@@ -60,20 +63,26 @@ TEST_F (Localisation, LinuxLocaleVariablesAreReadInPriorityOrder)
         { std::nullopt, std::nullopt, std::nullopt, "" },
     };
 
+    const auto displayLanguageCode = LocalisedStringsManager::chooseLanguageCode (juce::SystemStats::getDisplayLanguage());
+
     for (const auto& c : cases)
     {
         const ScopedEnvironmentVariable all ("LC_ALL", c.all);
         const ScopedEnvironmentVariable messages ("LC_MESSAGES", c.messages);
         const ScopedEnvironmentVariable lang ("LANG", c.lang);
 
+        const auto expected = vm::test::onPlatform (juce::String (c.expected), displayLanguageCode);
         EXPECT_EQ (LocalisedStringsManager::chooseLanguageCode (LocalisedStringsManager::getSystemLanguage()),
-                   juce::String (c.expected)) << c.expected;
+                   expected) << c.expected;
     }
 
     const ScopedEnvironmentVariable all ("LC_ALL", "es_MX.UTF-8");
     LocalisedStringsManager manager;
-    EXPECT_EQ (manager.getLanguage(), "es");
-    EXPECT_EQ (juce::translate ("Theme"), "Tema");
+    EXPECT_EQ (manager.getLanguage(), vm::test::onPlatform (juce::String ("es"), displayLanguageCode.isEmpty() ? "en" : displayLanguageCode));
+    if (! vm::test::onWindows)
+    {
+        EXPECT_EQ (juce::translate ("Theme"), "Tema");
+    }
 }
 
 /** The texts the interface looks up, each of which every language translates. */
@@ -197,9 +206,8 @@ TEST_F (Localisation, LookupsFollowTheTellingRows)
 
 TEST_F (Localisation, TheProductManagerAddsItsRowsToTheCurrentLanguage)
 {
-    const ScopedEnvironmentVariable all ("LC_ALL", "fr_FR.UTF-8");
-
     vm::Brolt2::LocalisedStringsManager manager;
+    ASSERT_TRUE (manager.setLanguage ("fr"));
     EXPECT_EQ (manager.getLanguage(), "fr");
     EXPECT_EQ (juce::translate ("Save"), "Enregistrer");
 

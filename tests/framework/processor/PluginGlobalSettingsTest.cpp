@@ -1,6 +1,9 @@
 #include "framework/processor/PluginGlobalSettings.h"
 #include "framework/processor/SafeXml.h"
+#include "framework/processor/DataFolders.h"
 #include "product/processor/PluginAudioProcessor.h"
+#include "tests/support/PlatformTestSupport.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +35,33 @@ struct GlobalSettingsTest : public ::testing::Test
 
 TEST_F (GlobalSettingsTest, SettingsFileLivesInTheUsersDataFolderUnderMakerAndProduct)
 {
-    const auto expected = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
+    const auto expected = juce::File (juce::SystemStats::getEnvironmentVariable (vm::test::userDataFolderVariable(), {}))
                               .getChildFile ("Velmor/Brolt2/Brolt2.settings");
     EXPECT_EQ (settingsFile(), expected);
+}
+
+TEST_F (GlobalSettingsTest, WithoutAUserDataFolderTheSettingsLiveInMemoryOnly)
+{
+    const auto root = juce::File (vm::test::onPlatform<juce::String> ("/", "C:\\"));
+    {
+        // No user data folder: on Linux a home at the root and no XDG folder, on Windows a shell folder that
+        // cannot be found.
+        const vm::test::ScopedEnvironmentVariable home ("HOME", vm::test::onPlatform<juce::String> (
+                                                                    "/", juce::SystemStats::getEnvironmentVariable ("HOME", {})));
+        const vm::test::ScopedEnvironmentVariable user (vm::test::userDataFolderVariable(), std::nullopt);
+        ASSERT_EQ (vm::pluginCore::getUserAppDataFolder(), juce::File());
+
+        PluginGlobalSettings first, second;
+        first.getTree().setProperty ("defaultWidth", 900, nullptr);
+        EXPECT_EQ (second.getTree().getProperty ("defaultWidth").toString(), "900");
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);  // past the delay before a save
+    }
+
+    PluginGlobalSettings afterwards;
+    EXPECT_FALSE (afterwards.getTree().hasProperty ("defaultWidth"));
+    EXPECT_FALSE (settingsFile().exists());
+    EXPECT_FALSE (root.getChildFile ("Velmor").exists());
+    EXPECT_FALSE (root.getChildFile (".Brolt2.settings").exists());
 }
 
 TEST_F (GlobalSettingsTest, WithoutAFileEveryKeyTakesItsDefault)

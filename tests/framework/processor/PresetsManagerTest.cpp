@@ -6,16 +6,21 @@
 #include "framework/processor/PresetFileReference.h"
 #include "framework/processor/SafeXml.h"
 
-#include "tests/support/ScopedFileSizeLimit.h"
+#include "tests/support/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
+
+#if ! JUCE_WINDOWS
+ #include "tests/support/ScopedFileSizeLimit.h"
+
+ #include <csignal>
+ #include <sys/resource.h>
+ #include <sys/stat.h>
+ #include <sys/wait.h>
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -198,6 +203,7 @@ struct UnwritableTarget
     const char* name;
     std::function<juce::File (const TemporaryPresetFolders&)> make;
     bool needsPermissions = false;  // file permissions do not bind the superuser
+    bool linuxOnly = false;         // Windows ignores a folder's read-only attribute
 };
 
 void PrintTo (const UnwritableTarget& target, std::ostream* os) { *os << target.name; }
@@ -206,8 +212,10 @@ class FailedSaveTest : public PresetsManagerTest, public ::testing::WithParamInt
 
 TEST_P (FailedSaveTest, LeavesTheCurrentPresetFlagAndFilesAsTheyWere)
 {
-    if (GetParam().needsPermissions && ::geteuid() == 0)
+    if (GetParam().needsPermissions && ! vm::test::filePermissionsBind())
         GTEST_SKIP() << "file permissions do not bind the superuser";
+    if (GetParam().linuxOnly && vm::test::onWindows)
+        GTEST_SKIP() << "a folder's read-only attribute does not stop writes on Windows";
 
     const auto current = writePreset (folders.user().getChildFile ("current.vmpreset"), 10.0f);
     manager.loadPresetFile (current, nullptr);
@@ -258,11 +266,13 @@ INSTANTIATE_TEST_SUITE_P (
                            {
                                auto folder = f.user().getChildFile ("readonly");
                                folder.createDirectory();
-                               ::chmod (folder.getFullPathName().toRawUTF8(), 0555);
+                               folder.setReadOnly (true);
                                return folder.getChildFile ("x.vmpreset");
-                           }, true },
+                           }, true, true },
+        // Under Wine, drive Z: is the build machine's root folder.
         UnwritableTarget { "FolderNobodyCanWriteInto", [] (const TemporaryPresetFolders&)
-                           { return juce::File ("/proc/brolt2-test.vmpreset"); } },
+                           { return juce::File (vm::test::onPlatform<juce::String> ("/proc/brolt2-test.vmpreset",
+                                                                                     "Z:\\proc\\brolt2-test.vmpreset")); } },
         UnwritableTarget { "ParentIsAFile", [] (const TemporaryPresetFolders& f)
                            {
                                auto file = f.user().getChildFile ("plain.txt");
@@ -272,6 +282,8 @@ INSTANTIATE_TEST_SUITE_P (
         UnwritableTarget { "NoFile", [] (const TemporaryPresetFolders&) { return juce::File(); } }),
     [] (const ::testing::TestParamInfo<UnwritableTarget>& testCase) { return std::string (testCase.param.name); });
 
+// Linux only: Windows has no limit on the size of a process's files to cut a write short with.
+#if ! JUCE_WINDOWS
 TEST_F (PresetsManagerTest, ASaveCutShortIsReportedAndKeepsThePreviousFile)
 {
     const auto target = writePreset (folders.user().getChildFile ("kept.vmpreset"), 10.0f);
@@ -292,6 +304,7 @@ TEST_F (PresetsManagerTest, ASaveCutShortIsReportedAndKeepsThePreviousFile)
     EXPECT_EQ (target.loadFileAsString(), before);
     EXPECT_EQ (folders.user().findChildFiles (juce::File::findFiles, true, "*").size(), 1);
 }
+#endif
 
 TEST_F (PresetsManagerTest, AWriteThatMustNotReplaceKeepsAFileThatAppearedMeanwhile)
 {
@@ -351,6 +364,8 @@ TEST_F (PresetsManagerTest, SaveCurrentPresetNeedsAnExistingFile)
                          ->getDoubleAttribute ("value"), 60.0f);
 }
 
+// Linux only: the save is interrupted in a child process made by fork(), which Windows does not have.
+#if ! JUCE_WINDOWS
 TEST_F (PresetsManagerTest, AnInterruptedSaveLeavesNoFileThatReadsAsAPreset)
 {
     const auto bank = folders.user().getChildFile ("Bank");
@@ -388,6 +403,7 @@ TEST_F (PresetsManagerTest, AnInterruptedSaveLeavesNoFileThatReadsAsAPreset)
     EXPECT_TRUE (manager.folderContainsPresets (bank));
     EXPECT_EQ (bank.findChildFiles (juce::File::findFiles, false, "*.vmpreset").size(), 1);
 }
+#endif
 
 TEST_F (PresetsManagerTest, AnyXmlCanBeWrittenThroughATemporaryFile)
 {

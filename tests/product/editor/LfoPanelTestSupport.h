@@ -8,6 +8,7 @@
 #include "product/editor/LfoControlsComponent.h"
 #include "product/processor/PluginAudioProcessor.h"
 #include "tests/support/CanvasEditor.h"
+#include "tests/support/PlatformTestSupport.h"
 
 #include <JuceHeader.h>
 
@@ -112,6 +113,7 @@ inline bool showOnDesktop (juce::Component& host)
     host.setTopLeftPosition (20, 20);
     host.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     host.setVisible (true);
+    vm::test::makeActiveWindow (host);
 
     const auto end = juce::Time::getMillisecondCounter() + 3000;
     while (! (host.isShowing() && host.getPeer() != nullptr && vm::compat::isPeerShowing (*host.getPeer())))

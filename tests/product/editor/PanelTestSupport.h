@@ -38,6 +38,7 @@ public:
         setTopLeftPosition (20, 20);
         addToDesktop (juce::ComponentPeer::windowIsTemporary);
         setVisible (true);
+        makeActiveWindow (*this);
         pumpMessages (30);
     }
 

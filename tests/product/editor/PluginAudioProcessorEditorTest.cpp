@@ -1,4 +1,5 @@
 #include "tests/product/editor/ProductEditorTestSupport.h"
+#include "framework/editor/ForegroundProcessCheck.h"
 
 namespace
 {
@@ -114,7 +115,9 @@ TEST_F (ProductEditorInWindow, FooterShowsTheHoveredKnobsTooltipInTheProductFont
     auto& drive = *editor.getMainComponent().driveKnob.slider;
     vm::test::hoverThroughWindow (drive);
     const auto expected = juce::translate ("Adjusts the amount of drive/distortion applied to the signal");
-    ASSERT_TRUE (vm::test::pumpMessagesUntil ([&] { return display.text == expected; }, 2000)) << display.text;
+    ASSERT_TRUE (vm::test::pumpMessagesUntil ([&] { return display.text == expected; }, 2000))
+        << "shown: \"" << display.text << "\"; in front: " << vm::pluginCore::ForegroundProcessCheck::isThisProcessInForeground()
+        << "; the knob under the mouse: " << (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == &drive);
     vm::test::pumpMessages (20);
     vm::test::saveSnapshot (editor, "product-editor-tooltip-drive-1050x413");
 }

@@ -50,13 +50,15 @@ struct ProductEditorRig
 
     /** Puts the editor on the screen at the given size and waits until the host-window watch has seen the
         window settle (it dismisses menus when the window moves). The window does not take the keyboard
-        focus from other test processes on the same display. */
+        focus from other test processes on the same display, and is the active window where that takes
+        nothing from them (makeActiveWindow). */
     void showInWindow (int width, int height)
     {
         editor->setTopLeftPosition (0, 0);
         editor->setSize (width, height);
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor->setVisible (true);
+        makeActiveWindow (*editor);
         pumpMessages (300);
     }
 

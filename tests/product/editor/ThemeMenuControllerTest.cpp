@@ -5,6 +5,7 @@
 #include "product/editor/ThemeMenuController.h"
 #include "product/editor/ThemeMenuItemComponent.h"
 #include "support/HostEventRecorder.h"
+#include "support/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -377,4 +378,34 @@ TEST_F (ThemeMenuTest, EntriesAreSizedFromTheMenuFontAndDrawTheirTickBarAndColou
     shortName.setLookAndFeel (nullptr);
     longName.setLookAndFeel (nullptr);
 }
+//==============================================================================
+// The entries read the whole keyboard's state, whichever window has the focus: on Windows the key state
+// that the system's input (SendInput here) sets and GetAsyncKeyState reads.
+TEST (ThemeMenuItem, AnArrowKeyHeldOnTheKeyboardIsReportedOnEachTick)
+{
+    if (! vm::test::onWindows)
+        GTEST_SKIP() << "Linux: JUCE knows the keys held from its own windows' key events, which a test "
+                        "cannot produce on the shared virtual display without taking the others' focus";
+
+    int reports = 0;
+    ThemeMenuItemComponent item ("Ocean", {}, false, [&] { ++reports; }, {}, [] { return false; }, {});
+
+    item.timerCallback();
+    EXPECT_EQ (reports, 0) << "no key held";
+
+    for (const auto up : { true, false })
+    {
+        SCOPED_TRACE (up ? "Up" : "Down");
+        ASSERT_TRUE (vm::test::setArrowKeyHeld (up, true));
+        EXPECT_TRUE (ThemeMenuItemComponent::isUpOrDownArrowKeyHeld());
+        item.timerCallback();
+        item.timerCallback();
+        ASSERT_TRUE (vm::test::setArrowKeyHeld (up, false));
+        EXPECT_FALSE (ThemeMenuItemComponent::isUpOrDownArrowKeyHeld());
+        item.timerCallback();
+    }
+
+    EXPECT_EQ (reports, 4);
+}
+
 } // namespace

@@ -7,10 +7,9 @@
 #include "support/HostEventRecorder.h"
 #include "tests/framework/editor/EditorTestSupport.h"
 #include "tests/product/import/PresetImportTestSupport.h"
+#include "tests/support/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 namespace
 {
@@ -32,7 +31,7 @@ struct PresetImportOfferTest : public ::testing::Test
     {
         juce::StringArray names;
         for (const auto& f : offer.getPresetFilesToImport())
-            names.add (f.getRelativePathFrom (folders.oldFolder));
+            names.add (f.getRelativePathFrom (folders.oldFolder).replaceCharacter ('\\', '/'));
         names.sort (false);
         return names;
     }
@@ -101,10 +100,9 @@ TEST_F (PresetImportOfferTest, PresetsWithoutACounterpartAreStillToImport)
 TEST_F (PresetImportOfferTest, ALinkLoopBelowTheOldFolderEndsTheCheck)
 {
     writeFirstEditionPreset (folders.oldFolder, "Pads/Wide.vmpreset", {});
-    ASSERT_EQ (::symlink (folders.oldFolder.getFullPathName().toRawUTF8(),
-                          folders.oldFolder.getChildFile ("Pads/Back").getFullPathName().toRawUTF8()), 0);
-    ASSERT_EQ (::symlink (folders.oldFolder.getChildFile ("Pads").getFullPathName().toRawUTF8(),
-                          folders.oldFolder.getChildFile ("PadsAgain").getFullPathName().toRawUTF8()), 0);
+    ASSERT_NE (vm::test::makeShortcut (folders.oldFolder.getChildFile ("Pads/Back"), folders.oldFolder), juce::File());
+    ASSERT_NE (vm::test::makeShortcut (folders.oldFolder.getChildFile ("PadsAgain"), folders.oldFolder.getChildFile ("Pads")),
+               juce::File());
 
     BroltPresetConverterComponent offer (processor);
     EXPECT_TRUE (offer.shouldOfferPresetImport());

@@ -5,13 +5,16 @@
 #include "tests/product/import/PresetImportTestSupport.h"
 #include "product/processor/PluginAudioProcessor.h"
 
-#include "tests/support/ScopedFileSizeLimit.h"
+#include "tests/support/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
-#include <unistd.h>
+
+#if ! JUCE_WINDOWS
+ #include "tests/support/ScopedFileSizeLimit.h"
+#endif
 
 namespace
 {
@@ -63,9 +66,9 @@ struct PresetImportTest : public ::testing::Test
     {
         juce::StringArray names;
         for (const auto& f : folders.newFolder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, "*"))
-            names.add (f.getRelativePathFrom (folders.newFolder));
+            names.add (f.getRelativePathFrom (folders.newFolder).replaceCharacter ('\\', '/'));
         for (const auto& f : folders.newFolder.findChildFiles (juce::File::findFiles, true, ".*"))
-            names.add ("hidden:" + f.getRelativePathFrom (folders.newFolder));
+            names.add ("hidden:" + f.getRelativePathFrom (folders.newFolder).replaceCharacter ('\\', '/'));
         names.sort (false);
         return names;
     }
@@ -257,6 +260,8 @@ TEST_F (PresetImportTest, AnExistingPresetIsNeverReplaced)
     EXPECT_EQ (readConverted (target ("Bass/Other.vmpreset"))["drive"], "8");
 }
 
+// Linux only: Windows has no limit on the size of a process's files to cut a write short with.
+#if ! JUCE_WINDOWS
 TEST_F (PresetImportTest, AFailedWriteLeavesNoTargetAndTheNextImportConvertsIt)
 {
     writeFirstEditionPreset (folders.oldFolder, "Big.vmpreset", { { "drive", "7" } });
@@ -274,6 +279,7 @@ TEST_F (PresetImportTest, AFailedWriteLeavesNoTargetAndTheNextImportConvertsIt)
     convertAll();
     EXPECT_EQ (readConverted (target ("Big.vmpreset"))["drive"], "7");
 }
+#endif
 
 TEST_F (PresetImportTest, AStopBetweenFilesLeavesOnlyWholePresetsAndTheNextImportConvertsTheRest)
 {
@@ -314,7 +320,7 @@ TEST_F (PresetImportTest, FolderLinksAreFollowedUnderTheirOwnNamesAndLoopsEnd)
 
     const auto link = [] (const juce::File& at, const juce::File& to)
     {
-        EXPECT_EQ (::symlink (to.getFullPathName().toRawUTF8(), at.getFullPathName().toRawUTF8()), 0);
+        EXPECT_NE (vm::test::makeShortcut (at, to), juce::File()) << at.getFullPathName();
     };
     link (folders.oldFolder.getChildFile ("Leads/Up"), folders.oldFolder);
     link (folders.oldFolder.getChildFile ("Shared"), elsewhere);
@@ -322,7 +328,12 @@ TEST_F (PresetImportTest, FolderLinksAreFollowedUnderTheirOwnNamesAndLoopsEnd)
     convertAll();
     elsewhere.deleteRecursively();
 
-    EXPECT_EQ (filesInNewFolder().joinIntoString (" "), "Leads/Scream.vmpreset Shared/Far.vmpreset");
-    EXPECT_EQ (readConverted (target ("Shared/Far.vmpreset"))["drive"], "3");
+    // A Windows shell shortcut is a file like any other here, and no preset.
+    EXPECT_EQ (filesInNewFolder().joinIntoString (" "),
+               vm::test::onPlatform<juce::String> ("Leads/Scream.vmpreset Shared/Far.vmpreset", "Leads/Scream.vmpreset"));
+    if (! vm::test::onWindows)
+    {
+        EXPECT_EQ (readConverted (target ("Shared/Far.vmpreset"))["drive"], "3");
+    }
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "product/processor/PluginAudioProcessor.h"
 #include "product/processor/ProductFolders.h"
+#include "tests/support/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@ juce::File environmentFolder (const char* name)
 
 TEST (ProductFolders, LocationsNameAndCreateTheThreeRootsButNoThemes)
 {
-    const auto config = environmentFolder ("XDG_CONFIG_HOME");
-    const auto data = environmentFolder ("XDG_DATA_HOME");
+    const auto config = environmentFolder (vm::test::userDataFolderVariable());
+    const auto data = environmentFolder (vm::test::commonDataFolderVariable());
 
     const auto locations = vm::Brolt2::makePresetLocations();
 
@@ -37,7 +38,7 @@ TEST (ProductFolders, LocationsNameAndCreateTheThreeRootsButNoThemes)
 
 TEST (ProductFolders, TheProcessorRestoresTheSavedThemeFromTheUserThemesFolder)
 {
-    const auto themes = environmentFolder ("XDG_CONFIG_HOME").getChildFile ("Velmor/Brolt2/themes");
+    const auto themes = environmentFolder (vm::test::userDataFolderVariable()).getChildFile ("Velmor/Brolt2/themes");
     ASSERT_TRUE (themes.createDirectory());
     const auto file = themes.getChildFile ("Night.xml");
     ASSERT_TRUE (file.replaceWithText ("<theme mainColour=\"0xff101010\" lfoAColour=\"0xff202020\" lfoBColour=\"0xff303030\"/>"));
