@@ -119,7 +119,11 @@ void PresetsManager::setDirty (bool shouldBeDirty)
     if (dirty.exchange (shouldBeDirty) == shouldBeDirty)
         return;
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    // The message thread's id is read without the toolkit's lock (existsAndIsCurrentThread takes a mutex),
+    // since this may run on the audio thread; the id is set before any audio runs.
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager != nullptr && messageManager->getCurrentMessageThread() == juce::Thread::getCurrentThreadId())
     {
         dirtyNotificationPending.store (false);
         notifyDirtyChanged (shouldBeDirty);

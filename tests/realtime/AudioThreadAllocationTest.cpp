@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -185,6 +186,27 @@ TEST_F (RealtimeFixture, HostAutomationOnTheAudioThreadDoesNotAllocate)
         }
         EXPECT_EQ (allocations, 0u) << "block " << block;
     }
+}
+
+TEST_F (RealtimeFixture, TheFirstChangeAfterASaveMarksThePresetModifiedWithoutALock)
+{
+    prepare (48000.0);
+    processor.presetsManager.setDirty (false);
+
+    // The audio thread's first parameter change after a save or load marks the preset modified; the
+    // toolkit's own listener locks aside, that must neither lock nor allocate.
+    brolt2::test::AudioThreadCounts counts;
+    std::thread audio ([&]
+    {
+        AudioThreadGuard guard;
+        processor.presetsManager.setDirty (true);
+        counts = guard.counts();
+    });
+    audio.join();
+
+    EXPECT_TRUE (processor.presetsManager.isDirty());
+    EXPECT_EQ (counts.locks, 0u);
+    EXPECT_EQ (counts.allocations, 0u);
 }
 
 } // namespace
