@@ -414,7 +414,9 @@ TEST_F (PresetMenusTest, DefaultPresetAndRevealUseThePresetHeldWhenTheMenuOpened
     bar.handleRightClickMenuResult (PresetsBar::revealItemId, preset.getFullPathName());
     EXPECT_EQ (revealed, (juce::Array<juce::File> { folders.user(), folders.user(), preset }));
 
+    // Every instance in a process shares the settings: start without a default that an earlier test left.
     auto& settings = processor.globalSettings.getTree();
+    settings.removeProperty ("defaultPreset", nullptr);
     bar.handleRightClickMenuResult (PresetsBar::setDefaultItemId, {});
     EXPECT_FALSE (settings.hasProperty ("defaultPreset"));
 
