@@ -52,7 +52,7 @@ bool PortableTypeface::readHeights (const void* data, size_t numBytes, float& wi
     return true;
 }
 
-bool PortableTypeface::readNames (const void* data, size_t numBytes, juce::String& family, juce::String& style)
+bool PortableTypeface::readNames (const void* data, size_t numBytes, juce::String& family, juce::String& styleName)
 {
     const auto* font = static_cast<const juce::uint8*> (data);
     const auto table = findTable (font, numBytes, "name");
@@ -73,7 +73,7 @@ bool PortableTypeface::readNames (const void* data, size_t numBytes, juce::Strin
         for (size_t i = 0; i < count && 6 + 12 * (i + 1) <= table.getLength(); ++i)
         {
             const auto* record = names + 6 + 12 * i;
-            const auto platform = juce::ByteOrder::bigEndianShort (record);
+            const auto platformId = juce::ByteOrder::bigEndianShort (record);
             const auto language = juce::ByteOrder::bigEndianShort (record + 4);
             const auto length = (size_t) juce::ByteOrder::bigEndianShort (record + 8);
             const auto offset = stringsStart + (size_t) juce::ByteOrder::bigEndianShort (record + 10);
@@ -83,7 +83,7 @@ bool PortableTypeface::readNames (const void* data, size_t numBytes, juce::Strin
 
             const auto* text = names + offset;
 
-            if (platform == 3 && language == 0x409)
+            if (platformId == 3 && language == 0x409)
             {
                 juce::String result;
                 for (size_t c = 0; c + 1 < length; c += 2)
@@ -91,7 +91,7 @@ bool PortableTypeface::readNames (const void* data, size_t numBytes, juce::Strin
                 return result;
             }
 
-            if (platform == 1 && language == 0 && macintosh.isEmpty())
+            if (platformId == 1 && language == 0 && macintosh.isEmpty())
                 for (size_t c = 0; c < length; ++c)
                     macintosh += (juce::juce_wchar) text[c];
         }
@@ -102,7 +102,7 @@ bool PortableTypeface::readNames (const void* data, size_t numBytes, juce::Strin
     const auto typographicFamily = findName (16);
     family = typographicFamily.isNotEmpty() ? typographicFamily : findName (1);
     const auto typographicStyle = findName (17);
-    style = typographicStyle.isNotEmpty() ? typographicStyle : findName (2);
+    styleName = typographicStyle.isNotEmpty() ? typographicStyle : findName (2);
     return family.isNotEmpty();
 }
 
@@ -114,14 +114,14 @@ juce::Typeface::Ptr PortableTypeface::createFromData (const void* data, size_t n
     float scale = 1.0f, ascent = 0.0f;
     if (platformTypeface != nullptr && readHeights (data, numBytes, scale, ascent))
     {
-        juce::String family, style;
-        if (! readNames (data, numBytes, family, style))
+        juce::String family, styleName;
+        if (! readNames (data, numBytes, family, styleName))
         {
             family = platformTypeface->getName();
-            style = platformTypeface->getStyle();
+            styleName = platformTypeface->getStyle();
         }
 
-        return new PortableTypeface (platformTypeface, family, style, scale, ascent);
+        return new PortableTypeface (platformTypeface, family, styleName, scale, ascent);
     }
    #endif
 
@@ -129,8 +129,8 @@ juce::Typeface::Ptr PortableTypeface::createFromData (const void* data, size_t n
 }
 
 PortableTypeface::PortableTypeface (juce::Typeface::Ptr platformTypeface, const juce::String& family,
-                                    const juce::String& style, float scaleToUse, float ascentToUse)
-    : juce::Typeface (family, style),
+                                    const juce::String& styleName, float scaleToUse, float ascentToUse)
+    : juce::Typeface (family, styleName),
       platform (std::move (platformTypeface)),
       scale (scaleToUse),
       ascent (ascentToUse)

@@ -30,7 +30,7 @@ public:
         family and subfamily. JUCE 7 names a Windows typeface after the font's full name ("Barlow SemiBold",
         without a style); the portable typeface takes these names instead. False when the data has no
         readable naming table. */
-    static bool readNames (const void* data, size_t numBytes, juce::String& family, juce::String& style);
+    static bool readNames (const void* data, size_t numBytes, juce::String& family, juce::String& styleName);
 
     //==============================================================================
     float getAscent() const override                    { return ascent; }
@@ -41,7 +41,7 @@ public:
     bool getOutlineForGlyph (int glyphNumber, juce::Path& path) override;
 
 private:
-    PortableTypeface (juce::Typeface::Ptr platformTypeface, const juce::String& family, const juce::String& style,
+    PortableTypeface (juce::Typeface::Ptr platformTypeface, const juce::String& family, const juce::String& styleName,
                       float scale, float ascent);
 
     juce::Typeface::Ptr platform;
