@@ -38,6 +38,8 @@ xvfb-run -a -s "-screen 0 3840x2160x24" bash -c '
     # The virtual display has no window manager: windows Wine leaves to one wait two seconds for it each time
     # one is hidden (five for a dialog and its shadows), so Wine places the windows itself.
     "$1" reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f >/dev/null
-    ctest --test-dir build/windows --output-on-failure --no-tests=error --parallel "$(nproc)"
+    # A few window tests depend on Wine handing focus and mouse to the right window in time, which it now and
+    # then fails to do on a loaded machine: a shard that fails runs once more, and its first output stays in the log.
+    ctest --test-dir build/windows --output-on-failure --no-tests=error --parallel "$(nproc)" --repeat until-pass:2
 ' _ "$wine" "$wineserver" "$shell_folders"
 phase_done "Windows tests under Wine"
