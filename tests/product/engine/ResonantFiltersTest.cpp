@@ -21,19 +21,19 @@ using brolt2::test::toDecibels;
 constexpr double fs = 48000.0;
 
 template <typename Filter>
-void setUp (Filter& f, float cutoff, float resonance, double sampleRate = fs)
+void setUp (Filter& f, float cutoff, float resonance, double rate = fs)
 {
-    f.prepare ((float) sampleRate, 512);
+    f.prepare ((float) rate, 512);
     f.setCutoff (cutoff, false);
     f.setResonance (resonance);
 }
 
 template <typename Filter>
-double gainAt (float cutoff, float resonance, double frequency, double sampleRate = fs)
+double gainAt (float cutoff, float resonance, double frequency, double rate = fs)
 {
     Filter f;
-    setUp (f, cutoff, resonance, sampleRate);
-    return measureGain ([&f] (float x) { return f.processSample (x); }, frequency, sampleRate);
+    setUp (f, cutoff, resonance, rate);
+    return measureGain ([&f] (float x) { return f.processSample (x); }, frequency, rate);
 }
 
 //==============================================================================

@@ -14,7 +14,7 @@ using vm::Brolt2::TempoSync;
 using vm::Brolt2::WavetableLFO;
 using Position = juce::AudioPlayHead::PositionInfo;
 
-constexpr double sampleRate = 48000.0;
+constexpr double lfoSampleRate = 48000.0;
 
 /** An LFO with its tempo record, buffer and smoothing filters, rendered block by block. */
 struct LfoRig
@@ -28,8 +28,8 @@ struct LfoRig
     LfoRig()
     {
         for (auto& f : smoothing)
-            f.coefficients = juce::dsp::IIR::Coefficients<float>::makeFirstOrderLowPass (sampleRate, 1000.0f);
-        lfo.prepare ((float) sampleRate);
+            f.coefficients = juce::dsp::IIR::Coefficients<float>::makeFirstOrderLowPass (lfoSampleRate, 1000.0f);
+        lfo.prepare ((float) lfoSampleRate);
     }
 
     void render (int numSamples, const Position* host = nullptr, const Position& stored = {})
@@ -301,8 +301,8 @@ TEST_P (LfoBlocks, GiveExactlyTheValuesOneByOne)
 
     for (auto* lfo : { &block, &single })
     {
-        lfo->setSampleRate ((float) sampleRate);
-        lfo->getRandomPart().setSampleRate ((float) sampleRate);
+        lfo->setSampleRate ((float) lfoSampleRate);
+        lfo->getRandomPart().setSampleRate ((float) lfoSampleRate);
         lfo->getRandomPart().setSharedSeed (1);
         lfo->getRandomPart().setOwnSeed (2);
         lfo->selectWaveform (c.waveform);
@@ -351,7 +351,7 @@ TEST (LfoBlocks, SmoothingIsTheToolkitFilterSampleBySample)
 
         std::array<juce::dsp::IIR::Filter<float>, 2> reference;
         for (auto& f : reference)
-            f.coefficients = juce::dsp::IIR::Coefficients<float>::makeFirstOrderLowPass (sampleRate, 1000.0f);
+            f.coefficients = juce::dsp::IIR::Coefficients<float>::makeFirstOrderLowPass (lfoSampleRate, 1000.0f);
         block.render (512);
 
         for (int i = 0; i < 512; ++i)
