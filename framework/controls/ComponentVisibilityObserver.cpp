@@ -16,7 +16,7 @@ ComponentVisibilityObserver::Pimpl::Pimpl (juce::Component& componentToWatch, Co
       component (&componentToWatch),
       observer (owner),
       componentShowing (componentToWatch.isShowing()),
-      pollTimer (componentToWatch, [this] { timerCallback(); })
+      pollTimer ([this] { timerCallback(); })
 {
     pollTimer.startTimer (40);
 }

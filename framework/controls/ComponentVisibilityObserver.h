@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/controls/FrameAlignedTimer.h"
+#include "framework/controls/PollTimer.h"
 
 #include <JuceHeader.h>
 
@@ -13,7 +13,7 @@ namespace vm::pluginCore::GuiUtils
     not minimised. Panels use it to run their meters only while visible.
 
     Component visibility is followed through its listeners; the window's state is polled every 40 ms (on the
-    display's frames while the component is in a window, so that the polls add no wake-ups of their own). The
+    shared poll clock, PollTimer). The
     first report comes from the first poll that finds the window showing or from the first visibility
     change of the component. A deleted component reads as hidden. Message thread only. */
 class ComponentVisibilityObserver
@@ -47,7 +47,7 @@ public:
         ComponentVisibilityObserver& observer;
         bool componentShowing = false;
         bool peerShowing = false;
-        vm::pluginCore::FrameAlignedTimer pollTimer;
+        vm::pluginCore::PollTimer pollTimer;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Pimpl)
     };

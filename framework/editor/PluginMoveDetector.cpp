@@ -47,7 +47,7 @@ juce::Point<float> getLivePeerPosition (juce::ComponentPeer& peer)
 } // namespace
 
 PluginMoveDetector::PluginMoveDetector (juce::Component& editorToWatch)
-    : editor (&editorToWatch), pollTimer (editorToWatch, [this] { timerCallback(); })
+    : editor (&editorToWatch), pollTimer ([this] { timerCallback(); })
 {
     timerCallback();
     pollTimer.startTimer (intervalMs);

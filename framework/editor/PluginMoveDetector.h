@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/controls/FrameAlignedTimer.h"
+#include "framework/controls/PollTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,8 +9,7 @@ namespace vm::pluginCore
 
 /** Watches, from inside a plug-in editor, what the host does not tell it: whether the host process still
     owns the foreground window, whether the host window moved on screen, and whether the editor now sits at
-    an even integer display scale (2, 4, ...). It polls every 59 ms (on the display's frames while the editor
-    is in a window, so that the polls add no wake-ups of their own).
+    an even integer display scale (2, 4, ...). It polls every 59 ms (on the shared poll clock, PollTimer).
 
     While the host is in the background only the foreground state is examined; the scale is examined only
     after a move. An editor that is not inside a window on the desktop produces no move or scale events.
@@ -55,7 +54,7 @@ private:
     juce::Point<float> lastPeerPosition;
     bool hostInForeground = false;
     bool evenIntegerScale = false;
-    FrameAlignedTimer pollTimer;
+    PollTimer pollTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginMoveDetector)
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/controls/FrameAlignedTimer.h"
+#include "framework/controls/PollTimer.h"
 
 #include <JuceHeader.h>
 
@@ -11,8 +11,7 @@ namespace vm::pluginCore
     tooltip window. Text between pairs of "**" marks is shown in the bold font and colour; the marks
     themselves are dropped, and an unpaired mark leaves the rest plain.
 
-    It polls the mouse every 40 ms (also while hidden; on the display's frames while it is in a window, so
-    that the polls add no wake-ups of their own) and shows nothing while a window of another process
+    It polls the mouse every 40 ms (also while hidden; on the shared poll clock, PollTimer) and shows nothing while a window of another process
     is in the foreground; the mouse over another window's component leaves it unchanged. The fonts are
     the owner's (`setFonts`), their height half the strip's. Message thread only. */
 class TooltipDisplayComponent : public juce::Component
@@ -55,7 +54,7 @@ public:
     juce::AttributedString attributedText;
 
 private:
-    FrameAlignedTimer pollTimer { *this, [this] { timerCallback(); } };
+    PollTimer pollTimer { [this] { timerCallback(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TooltipDisplayComponent)
 };

@@ -92,7 +92,7 @@ PresetsManager::PresetsManager (PluginProcessor& p, PresetLocations l)
 
 PresetsManager::~PresetsManager()
 {
-    stopTimer();
+    dirtyPoll.reset();
     masterReference.clear();
 }
 
@@ -140,7 +140,7 @@ void PresetsManager::notifyDirtyChanged (bool newValue)
     listeners.call ([newValue] (Listener& l) { l.presetDirtyChanged (newValue); });
 }
 
-void PresetsManager::timerCallback()
+void PresetsManager::pollDirtyFlag()
 {
     if (dirtyNotificationPending.exchange (false))
         notifyDirtyChanged (dirty.load());
@@ -151,8 +151,11 @@ void PresetsManager::addListener (Listener* listener)
     JUCE_ASSERT_MESSAGE_THREAD
     listeners.add (listener);
 
-    if (! isTimerRunning())
-        startTimer (dirtyNotificationIntervalMs);
+    if (dirtyPoll == nullptr)
+    {
+        dirtyPoll = std::make_unique<PollTimer> ([this] { pollDirtyFlag(); });
+        dirtyPoll->startTimer (dirtyNotificationIntervalMs);
+    }
 }
 
 void PresetsManager::removeListener (Listener* listener)
@@ -161,7 +164,7 @@ void PresetsManager::removeListener (Listener* listener)
     listeners.remove (listener);
 
     if (listeners.isEmpty())
-        stopTimer();
+        dirtyPoll.reset();
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PresetLocations.h"
+#include "framework/controls/PollTimer.h"
 
 #include <atomic>
 #include <functional>
@@ -17,8 +18,9 @@ class PluginProcessor;
 
     Operations run on the message thread, except setDirty (true), which the processor's parameter listener
     calls on whatever thread changed a parameter. Listeners are always called on the message thread: a
-    change made on another thread only raises a flag, which a message-thread timer turns into the call. */
-class PresetsManager : private juce::Timer
+    change made on another thread only raises a flag, which a poll on the message thread turns into the
+    call while there are listeners (on the editors' shared poll clock, so that it adds no wake-ups). */
+class PresetsManager
 {
 public:
     /** Told of loaded presets and of changes of the modified flag; always called on the message thread. */
@@ -32,7 +34,7 @@ public:
 
     /** Keeps both and creates the three preset roots (failures are ignored). */
     PresetsManager (PluginProcessor& processor, PresetLocations locations);
-    ~PresetsManager() override;
+    ~PresetsManager();
 
     //==============================================================================
     juce::File getCurrentPresetFile() const;
@@ -130,12 +132,13 @@ public:
     std::function<void (const juce::File&, std::function<void (bool)>)> confirmOverwrite;
 
 private:
-    void timerCallback() override;
+    void pollDirtyFlag();
     void notifyDirtyChanged (bool newValue);
     bool writePresetFile (const juce::File& file, juce::String& error);
 
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::ListenerList<Listener> listeners;
+    std::unique_ptr<PollTimer> dirtyPoll; // while there are listeners
     PluginProcessor& processor;
     PresetLocations locations;
 

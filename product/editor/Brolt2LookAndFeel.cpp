@@ -1208,6 +1208,10 @@ void Brolt2LookAndFeel::layoutPresetsBar (vm::pluginCore::PresetsBar& bar, juce:
 Brolt2LookAndFeel::SliderLabelComp::SliderLabelComp()
     : juce::Label ({}, {})
 {
+    // A modulated knob repaints the stretches of its ring that its marks cover once per display frame, and
+    // those stretches pass under the value: kept as a picture, the value is only laid out and drawn again
+    // when it changes.
+    setBufferedToImage (true);
 }
 
 juce::Slider* Brolt2LookAndFeel::SliderLabelComp::getSlider() const

@@ -16,8 +16,7 @@ class StereoComplexLFO;
     Which LFO is shown is the view state's "SELECTED_LFO_TAB" and nothing else: a press on the other LFO's
     letter, knob or LED writes it (never an undo step) and tells the host that non-parameter state changed;
     the panel follows the value, so a restored host state reaches an open panel the same way. The LEDs
-    follow both LFOs every 33 ms while the panel is showing (on the display's frames, so that they add no
-    wake-ups of their own). Message thread only. */
+    follow both LFOs every 33 ms while the panel is showing (on the shared poll clock, PollTimer). Message thread only. */
 class LfoControlsComponent : public juce::Component,
                              public juce::Value::Listener
 {
@@ -50,7 +49,7 @@ public:
     OneLfoControlsComponent lfoAControls;
     OneLfoControlsComponent lfoBControls;
     vm::pluginCore::GuiUtils::ComponentVisibilityObserver visibilityObserver { *this };
-    vm::pluginCore::FrameAlignedTimer ledTimer { *this, [this] { timerCallback(); } };
+    vm::pluginCore::PollTimer ledTimer { [this] { timerCallback(); } };
 
 private:
     void showLfo (int lfo);

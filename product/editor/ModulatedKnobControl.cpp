@@ -101,13 +101,14 @@ ModulatedKnobControl::ModulatedKnobControl (PluginAudioProcessor& p, const Stere
         updateModulationAmount();
     });
 
-    vblankAttachment = std::make_unique<juce::VBlankAttachment> (this, [this] { updateModulationDisplay(); });
+    followFrames();
 
     updateThemeColours();
 }
 
 ModulatedKnobControl::~ModulatedKnobControl()
 {
+    restPoll.stopTimer();
     vblankAttachment.reset();
     modSourceAttachment.reset();
     modDepthAttachment.reset();
@@ -149,6 +150,52 @@ void ModulatedKnobControl::updateModulationAmount()
     const auto lfoDepth = (useLfoB ? lfoBDepthParameter : lfoADepthParameter)->get();
     slider->getProperties().set (modProperty(), (double) (lfoDepth * 0.01f * modDepth));
     slider->repaint();
+
+    // Marks shown again after a rest take the values as they are now, without a trail from where they stood.
+    if (restPoll.isTimerRunning() && isModulationShown())
+    {
+        snapFrames.store (juce::jmax (1, snapFrames.load()));
+        followFrames();
+    }
+}
+
+bool ModulatedKnobControl::isModulationShown() const
+{
+    return (double) slider->getProperties().getWithDefault (modProperty(), 0.0) > 0.0;
+}
+
+void ModulatedKnobControl::rest()
+{
+    if (vblankAttachment != nullptr && ! restPoll.isTimerRunning())
+        restPoll.startTimer (restPollIntervalMs);
+}
+
+void ModulatedKnobControl::followFrames()
+{
+    restPoll.stopTimer();
+    framesWithoutMove = 0;
+
+    if (vblankAttachment == nullptr)
+        vblankAttachment = std::make_unique<juce::VBlankAttachment> (this, [this] { updateModulationDisplay(); });
+}
+
+void ModulatedKnobControl::pollWhileAtRest()
+{
+    // The frames saw a move since the rest began: they go on.
+    if (vblankAttachment != nullptr && framesWithoutMove < maxFramesBetweenMoves)
+    {
+        followFrames();
+        return;
+    }
+
+    vblankAttachment.reset();
+
+    const auto& lfo = useLfoB ? lfoB : lfoA;
+    const bool moved = ! vm::compat::approximatelyEqual (lfo.getCurrentValue (0), currentModValues[0])
+                    || ! vm::compat::approximatelyEqual (lfo.getCurrentValue (1), currentModValues[1]);
+
+    if ((moved && isModulationShown()) || productProcessor.getLfoResyncCount() != lastResyncCount)
+        followFrames();
 }
 
 void ModulatedKnobControl::updateModulationDisplay()
@@ -169,11 +216,30 @@ void ModulatedKnobControl::updateModulationDisplay()
     smoothModTrail.store (lfo.getFrequency() > 0.0f && modWaveform != 1 && modWaveform != 5);
     lastModulationRepaintAreas = {};
 
+    if (! isModulationShown() && ! trailShown)
+    {
+        // Nothing to draw: the values are only followed, and the frames may go.
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            previousModValues[ch] = currentModValues[ch];
+            currentModValues[ch] = values[ch];
+        }
+
+        hasPreviousModValues = true;
+        framesWithoutMove = maxFramesBetweenMoves;
+        rest();
+        return;
+    }
+
     if (vm::compat::approximatelyEqual (values[0], currentModValues[0])
         && vm::compat::approximatelyEqual (values[1], currentModValues[1]))
     {
         framesWithoutMove = juce::jmin (framesWithoutMove + 1, maxFramesBetweenMoves);
         endStandingTrail();
+
+        if (framesWithoutMove >= maxFramesBetweenMoves && ! trailShown)
+            rest();
+
         return;
     }
 

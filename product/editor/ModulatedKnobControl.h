@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/controls/PluginSliderControl.h"
+#include "framework/controls/PollTimer.h"
 #include "product/editor/KnobRingCache.h"
 
 #include <array>
@@ -23,12 +24,15 @@ void setUpKnobSlider (vm::pluginCore::ParameterSlider& slider);
     times the knob's modulation depth, both as fractions) and where the LFO is now (the fields below, which
     the product look-and-feel draws as marks and a trail along the arc).
 
-    The LFO values are read once per display frame while the knob is on screen; a frame that moved them
+    The LFO values are read once per display frame while the knob is on screen and they move; a frame that moved them
     repaints only the stretch of the arc that the marks and their trails cover, before and after, and a frame
     whose values did not move repaints nothing, except once when the marks have come to rest behind a trail
     (the host stopped processing, the LFO stopped): the trail then goes. After a source switch, or a host jump
-    while the selected LFO is synced, the next changed frame is shown without a trail. The still ring under
-    the marks is drawn from ringCache. Message thread only; the LFOs publish their values as atomics. */
+    while the selected LFO is synced, the next changed frame is shown without a trail. Marks at rest (no move
+    for a quarter of a second, no trail left) or not shown (no modulation) let the display frames go, so that
+    a still editor does not wake the process at the display's rate: a poll on the shared clock then watches
+    every 33 ms for the values to move again and brings the frames back. The still ring under the marks is
+    drawn from ringCache. Message thread only; the LFOs publish their values as atomics. */
 class ModulatedKnobControl : public vm::pluginCore::PluginSliderControl
 {
 public:
@@ -45,6 +49,9 @@ public:
     /** One display frame: takes the selected LFO's latest values and repaints when they moved. Public so
         that tests can drive frames without a display. */
     void updateModulationDisplay();
+
+    /** True while the knob reads the LFO values on every display frame, false while its marks rest. */
+    bool followsDisplayFrames() const noexcept { return vblankAttachment != nullptr; }
 
     /** The areas the last display frame asked to repaint for the left and the right channel's marks, in
         the slider's coordinates (empty where it asked for none); lets tests check what a frame redraws. */
@@ -71,6 +78,13 @@ private:
         them goes (the previous values become the current ones) and its stretch of the arc is repainted. */
     void endStandingTrail();
 
+    /** The marks at rest: starts the poll that lets the frames go (outside their own callback) and watches
+        for the values to move again. */
+    void rest();
+    void pollWhileAtRest();
+    void followFrames();
+    bool isModulationShown() const;
+
     /** The part of the slider (in its own coordinates) that holds a channel's modulation marks for every
         value from `from` to `to`, trails included; empty while no modulation is shown ("mod" 0). */
     juce::Rectangle<int> getModulationMarkArea (int channel, float from, float to) const;
@@ -91,10 +105,12 @@ private:
     /** Display frames since the values last moved, and between their last two moves (both capped, so that
         a trail never outlasts a few tenths of a second). */
     static constexpr int maxFramesBetweenMoves = 25;
+    static constexpr int restPollIntervalMs = 33;
     int framesWithoutMove = 0;
     int framesBetweenMoves = 1;
     /** The last frame that moved the marks drew a trail behind them. */
     bool trailShown = false;
+    vm::pluginCore::PollTimer restPoll { [this] { pollWhileAtRest(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulatedKnobControl)
 };

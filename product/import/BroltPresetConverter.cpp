@@ -54,6 +54,21 @@ BroltPresetConverter::BroltPresetConverter (PluginAudioProcessor& p, const juce:
       newFolder (newPresetsFolder),
       presetExtension (extension)
 {
+    setProgressBarVisible (false);
+}
+
+void BroltPresetConverter::launch()
+{
+    setProgressBarVisible (true);
+    launchThread();
+}
+
+void BroltPresetConverter::setProgressBarVisible (bool shouldBeVisible)
+{
+    if (auto* window = getAlertWindow())
+        for (auto* child : window->getChildren())
+            if (auto* bar = dynamic_cast<juce::ProgressBar*> (child))
+                bar->setVisible (shouldBeVisible);
 }
 
 BroltPresetConverter::~BroltPresetConverter()
@@ -106,6 +121,7 @@ void BroltPresetConverter::convertFile (const juce::File& source, const juce::Fi
 
 void BroltPresetConverter::threadComplete (bool)
 {
+    setProgressBarVisible (false);
     sendChangeMessage();
 }
 

@@ -25,6 +25,9 @@ public:
                           const juce::String& presetExtension);
     ~BroltPresetConverter() override;
 
+    /** Shows the modal progress window and starts the conversion (launchThread). */
+    void launch();
+
     /** Converts every first-edition preset still without a counterpart in the new folder. */
     void run() override;
 
@@ -42,6 +45,11 @@ public:
 private:
     /** Converts one source file into its counterpart in the new folder. */
     void convertFile (const juce::File& source, const juce::File& target) const;
+
+    /** JUCE's progress bar runs a 30 ms timer whenever it is marked visible, shown on screen or not: it is
+        marked visible only while the window is launched, so that an editor holding a converter that never
+        runs does not wake the process 33 times a second. */
+    void setProgressBarVisible (bool shouldBeVisible);
 
     PluginAudioProcessor& processor;
     juce::File oldFolder, newFolder;

@@ -72,7 +72,7 @@ juce::Array<juce::File> BroltPresetConverterComponent::getPresetFilesToImport() 
 void BroltPresetConverterComponent::onImportDialogClosed (bool confirmed)
 {
     if (confirmed)
-        converter.launchThread();
+        converter.launch();
 
     settings.getTree().setProperty (dontImportSettingId, dontAskToggle.getToggleState() ? 1 : 0, nullptr);
     setVisible (false);

@@ -1324,14 +1324,14 @@ TEST_F (ProductLookAndFeelInWindow, ClickingATimeNoteSlidersValueBoxOpensItsDivi
 
     // A drag turns the knob and opens nothing.
     const auto before = rate.slider->getValue();
-    const auto now = juce::Time::getCurrentTime();
+    const auto eventTime = juce::Time::getCurrentTime();
     const auto dragTo = [&] (juce::Point<float> position)
     {
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
                                  juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                  juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                                 juce::MouseInputSource::defaultTiltY, box, box, now, centre, now, 1, true);
+                                 juce::MouseInputSource::defaultTiltY, box, box, eventTime, centre, eventTime, 1, true);
     };
     vm::test::asComponent (*box).mouseDown (click);
     const auto drag = dragTo (centre.translated (0.0f, -40.0f));

@@ -401,6 +401,45 @@ TEST (ModulatedKnob, KeptRingPictureDrawsTheSamePixelsAsDrawingTheRingAfresh)
     k.editor.setLookAndFeel (nullptr);
 }
 
+/** Marks at rest, or not shown, let the display frames go (a still editor then costs no frames), and the
+    knob takes them again as soon as the LFO moves or the modulation shows; marks shown again after a rest
+    start without a trail from where they stood. */
+TEST (ModulatedKnob, LetsTheFramesGoWhileItsMarksRestAndTakesThemBackWhenTheyMove)
+{
+    KnobRig k (1050, 413);
+    k.rig.set ("lfo0FreeRate", 1.0f);
+    auto& knob = k.drive;
+    const auto audioFor = [&k] (int blocks) { for (int i = 0; i < blocks; ++i) { k.rig.run (k.silence); k.playHead.advance (KnobRig::frameSamples); } };
+
+    k.frames (5);
+    EXPECT_TRUE (knob.followsDisplayFrames());
+
+    k.rig.set ("lfo0FreeRate", 0.0f);
+    k.frames (40);
+    EXPECT_TRUE (vm::test::pumpMessagesUntil ([&] { return ! knob.followsDisplayFrames(); }, 1000))
+        << "marks at rest keep the frames";
+
+    k.rig.set ("lfo0FreeRate", 1.0f);
+    audioFor (2);
+    EXPECT_TRUE (vm::test::pumpMessagesUntil ([&] { return knob.followsDisplayFrames(); }, 1000))
+        << "a moving LFO did not bring the frames back";
+
+    // Not modulated: the frames go although the LFO moves, and come back with the modulation.
+    k.rig.set ("driveModDepth", 0.0f);
+    k.frames (2);
+    EXPECT_TRUE (vm::test::pumpMessagesUntil ([&] { return ! knob.followsDisplayFrames(); }, 1000));
+    audioFor (5);
+    vm::test::pumpMessages (150);
+    EXPECT_FALSE (knob.followsDisplayFrames());
+
+    k.rig.set ("driveModDepth", 100.0f);
+    EXPECT_TRUE (knob.followsDisplayFrames());
+    k.frame();
+    EXPECT_FALSE (showsTrail (knob)) << "a trail from where the marks stood before the rest";
+    k.frames (3);
+    EXPECT_TRUE (showsTrail (knob));
+}
+
 /** The knob's trail shows how far its marks went since the last frame; when they come to rest, it goes, and
     what the window shows (kept up to date only through the areas each frame repaints) loses it too. */
 TEST (ModulatedKnob, TrailGoesWhenTheMarksComeToRest)
