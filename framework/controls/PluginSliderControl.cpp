@@ -39,6 +39,8 @@ PluginSliderControl::PluginSliderControl (PluginProcessor& p, const juce::String
     label.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     label.setInterceptsMouseClicks (false, false);
     label.setJustificationType (juce::Justification::centred);
+    // Kept as a picture: a knob's repaints (its modulation marks move every display frame) cross the caption.
+    label.setBufferedToImage (true);
 
     if (parameterIds.size() == 1)
         sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (

@@ -283,7 +283,8 @@ TEST (ComponentVisibilityObserver, ReportsTheComponentAndItsWindowTogether)
 }
 
 /** Minimises a window: on Linux marks it iconic the way a window manager does, through its "WM_STATE"
-    property (the virtual display has no window manager to ask); on Windows asks the system. */
+    property (the virtual display has no window manager to ask), and waits until the window has heard of it;
+    on Windows asks the system. */
 bool markWindowMinimised (juce::ComponentPeer& peer)
 {
    #if JUCE_WINDOWS
@@ -317,7 +318,9 @@ bool markWindowMinimised (juce::ComponentPeer& peer)
                     0 /* PropModeReplace */, reinterpret_cast<const unsigned char*> (iconic), 2);
     sync (display, 0);
     closeDisplay (display);
-    return peer.isMinimised();
+
+    // The window hears of its new state through the property's change event.
+    return vm::test::pumpMessagesUntil ([&peer] { return peer.isMinimised(); }, 2000);
    #endif
 }
 

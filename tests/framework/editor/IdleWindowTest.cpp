@@ -20,9 +20,10 @@ public:
     int paints = 0;
 };
 
-/** A window with nothing to paint and no frame listener stops its display frames (on Linux, after it has
-    released its back buffer, 3 s after its last paint). Whatever comes next must start them again: a
-    repaint must still reach the window, and a frame listener added then must get its frames. */
+/** A window with nothing to paint and no frame listener stops its display frames (on Linux at once, then
+    ticking once a second until it releases its back buffer 3 s after its last paint). Whatever comes next
+    must start them again: a repaint must still reach the window, and a frame listener added then must get
+    its frames. */
 TEST (IdleWindow, RepaintsAndFrameListenersStillWorkAfterTheWindowWentQuiet)
 {
     SKIP_WITHOUT_DISPLAY();
