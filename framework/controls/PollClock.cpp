@@ -25,7 +25,7 @@ PollClock::PollClock()
             std::uint64_t expirations = 0;
 
             if (::read (fd, &expirations, sizeof (expirations)) == (ssize_t) sizeof (expirations) && running)
-                tick();
+                tick (juce::Time::getMillisecondCounterHiRes(), tickMs * 0.5);
         });
     }
    #endif
@@ -56,10 +56,43 @@ void PollClock::remove (Client& client)
     setRunning (! clients.isEmpty());
 }
 
-void PollClock::tick()
+void PollClock::tick (double now, double tolerance)
 {
+    clients.call ([now, tolerance] (Client& c) { c.pollClockTicked (now, tolerance); });
+}
+
+void PollClock::displayFrame()
+{
+    if (! running)
+        return;
+
     const auto now = juce::Time::getMillisecondCounterHiRes();
-    clients.call ([now] (Client& c) { c.pollClockTicked (now); });
+    const auto sinceLastFrame = now - lastFrameTickMs;
+
+    if (sinceLastFrame < 2.0)
+        return;
+
+    lastFrameTickMs = now;
+
+    // The clock's own tick waits a whole period from here; polls due within half a frame run now.
+    arm();
+    tick (now, juce::jlimit (1.0, tickMs * 0.5, sinceLastFrame * 0.5));
+}
+
+void PollClock::arm()
+{
+   #if JUCE_LINUX
+    if (timerFd >= 0)
+    {
+        itimerspec spec {};
+        spec.it_interval.tv_nsec = (long) tickMs * 1000000L;
+        spec.it_value = spec.it_interval;
+        timerfd_settime (timerFd, 0, &spec, nullptr);
+        return;
+    }
+   #endif
+
+    fallbackTimer.startTimer (tickMs);
 }
 
 void PollClock::setRunning (bool shouldRun)
@@ -69,26 +102,22 @@ void PollClock::setRunning (bool shouldRun)
 
     running = shouldRun;
 
+    if (running)
+    {
+        arm();
+        return;
+    }
+
    #if JUCE_LINUX
     if (timerFd >= 0)
     {
-        itimerspec spec {};
-
-        if (running)
-        {
-            spec.it_interval.tv_nsec = (long) tickMs * 1000000L;
-            spec.it_value = spec.it_interval;
-        }
-
-        timerfd_settime (timerFd, 0, &spec, nullptr);
+        const itimerspec disarmed {};
+        timerfd_settime (timerFd, 0, &disarmed, nullptr);
         return;
     }
    #endif
 
-    if (running)
-        fallbackTimer.startTimer (tickMs);
-    else
-        fallbackTimer.stopTimer();
+    fallbackTimer.stopTimer();
 }
 
 } // namespace vm::pluginCore

@@ -24,8 +24,9 @@ public:
         virtual ~Client() = default;
 
         /** Called on every tick while the client is added, with the tick's time
-            (juce::Time::getMillisecondCounterHiRes). */
-        virtual void pollClockTicked (double nowMs) = 0;
+            (juce::Time::getMillisecondCounterHiRes) and half the time to the next tick expected, within
+            which a poll that falls due is best run now. */
+        virtual void pollClockTicked (double nowMs, double toleranceMs) = 0;
     };
 
     PollClock();
@@ -36,18 +37,25 @@ public:
     void add (Client& client);
     void remove (Client& client);
 
+    /** Ticks the clock from a display frame that wakes the process anyway (a moving knob's): while such
+        frames come, the clock's own wake-ups wait, and the polls ride on the frames. Calls less than 2 ms
+        after the last frame tick (several knobs on one frame) do nothing. */
+    void displayFrame();
+
 private:
-    void tick();
+    void tick (double nowMs, double toleranceMs);
     void setRunning (bool shouldRun);
+    void arm();
 
     juce::ListenerList<Client> clients;
     bool running = false;
     int timerFd = -1;
+    double lastFrameTickMs = 0.0;
 
     struct FallbackTimer final : juce::Timer
     {
         explicit FallbackTimer (PollClock& c) : clock (c) {}
-        void timerCallback() override { clock.tick(); }
+        void timerCallback() override { clock.tick (juce::Time::getMillisecondCounterHiRes(), tickMs * 0.5); }
         PollClock& clock;
     };
 

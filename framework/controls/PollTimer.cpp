@@ -26,10 +26,10 @@ void PollTimer::stopTimer()
     clock->remove (*this);
 }
 
-void PollTimer::pollClockTicked (double now)
+void PollTimer::pollClockTicked (double now, double tolerance)
 {
     // The tick nearest to the due time: this one, unless the next one would be nearer.
-    if (interval <= 0 || now < dueMs - PollClock::tickMs * 0.5)
+    if (interval <= 0 || now < dueMs - tolerance)
         return;
 
     // Due times advance by whole intervals, so that the calls keep the interval on average; after a stall

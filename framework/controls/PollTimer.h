@@ -25,7 +25,7 @@ public:
     int getTimerInterval() const noexcept { return interval; }
 
 private:
-    void pollClockTicked (double nowMs) override;
+    void pollClockTicked (double nowMs, double toleranceMs) override;
 
     juce::SharedResourcePointer<PollClock> clock;
     std::function<void()> callback;

@@ -176,11 +176,30 @@ void ModulatedKnobControl::followFrames()
     framesWithoutMove = 0;
 
     if (vblankAttachment == nullptr)
-        vblankAttachment = std::make_unique<juce::VBlankAttachment> (this, [this] { updateModulationDisplay(); });
+    {
+        vblankAttachment = std::make_unique<juce::VBlankAttachment> (this, [this]
+        {
+            updateModulationDisplay();
+
+            const juce::ScopedValueSetter<bool> inFrame (insideFrameCallback, true);
+            pollClock->displayFrame();
+        });
+    }
 }
 
 void ModulatedKnobControl::pollWhileAtRest()
 {
+    // Run by a frame's clock tick: the frames are let go right after their callback, not inside it.
+    if (insideFrameCallback)
+    {
+        juce::MessageManager::callAsync ([knob = juce::Component::SafePointer<ModulatedKnobControl> (this)]
+        {
+            if (knob != nullptr)
+                knob->pollWhileAtRest();
+        });
+        return;
+    }
+
     // The frames saw a move since the rest began: they go on.
     if (vblankAttachment != nullptr && framesWithoutMove < maxFramesBetweenMoves)
     {

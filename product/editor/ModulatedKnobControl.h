@@ -31,8 +31,9 @@ void setUpKnobSlider (vm::pluginCore::ParameterSlider& slider);
     while the selected LFO is synced, the next changed frame is shown without a trail. Marks at rest (no move
     for a quarter of a second, no trail left) or not shown (no modulation) let the display frames go, so that
     a still editor does not wake the process at the display's rate: a poll on the shared clock then watches
-    every 33 ms for the values to move again and brings the frames back. The still ring under the marks is
-    drawn from ringCache. Message thread only; the LFOs publish their values as atomics. */
+    every 33 ms for the values to move again and brings the frames back. While the knob follows the frames, the
+    editor's polls run on them (PollClock::displayFrame). The still ring under the marks is drawn from
+    ringCache. Message thread only; the LFOs publish their values as atomics. */
 class ModulatedKnobControl : public vm::pluginCore::PluginSliderControl
 {
 public:
@@ -111,6 +112,9 @@ private:
     /** The last frame that moved the marks drew a trail behind them. */
     bool trailShown = false;
     vm::pluginCore::PollTimer restPoll { [this] { pollWhileAtRest(); } };
+    /** The editor's polls ride on the frames that wake the process for a moving knob anyway. */
+    juce::SharedResourcePointer<vm::pluginCore::PollClock> pollClock;
+    bool insideFrameCallback = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulatedKnobControl)
 };

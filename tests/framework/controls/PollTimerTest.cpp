@@ -81,4 +81,30 @@ TEST (PollTimer, EachTimerKeepsItsIntervalOnTheSharedClock)
     EXPECT_LE (deleted, 1);
 }
 
+/** Display frames that tick the clock (every 10 ms here) take over from its own ticks: each timer still keeps
+    its interval on average, called on the frame nearest to its due time. */
+TEST (PollTimer, RidesOnDisplayFramesThatTickTheClock)
+{
+    juce::SharedResourcePointer<vm::pluginCore::PollClock> clock;
+    int calls40 = 0, calls59 = 0;
+    PollTimer timer40 ([&calls40] { ++calls40; });
+    PollTimer timer59 ([&calls59] { ++calls59; });
+    timer40.startTimer (40);
+    timer59.startTimer (59);
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+
+    for (int frame = 0; frame < 100; ++frame)
+    {
+        vm::test::pumpMessages (10);
+        clock->displayFrame();
+    }
+
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_LE (calls40, elapsed / 40.0 + 1.0);
+    EXPECT_GE (calls40, elapsed / 40.0 * 0.6);
+    EXPECT_LE (calls59, elapsed / 59.0 + 1.0);
+    EXPECT_GE (calls59, elapsed / 59.0 * 0.6);
+}
+
 } // namespace
