@@ -18,6 +18,28 @@ namespace
         file's "PROPERTIES" and "VALUE" elements, and the file as a whole must stay within the limit. */
     constexpr int maxValueNestingDepth = SafeXml::maxNestingDepth - 2;
 
+    /** JUCE's PropertiesFile writes each value it loads back to text on one line, and for an element that
+        follows a text node and has a long list of attributes it writes a null line break (a crash). No file
+        written here has text before an element. */
+    bool hasElementAfterText (const juce::XmlElement& element)
+    {
+        bool afterText = false;
+
+        for (auto* child : element.getChildIterator())
+        {
+            if (child->isTextElement())
+            {
+                afterText = true;
+                continue;
+            }
+
+            if (afterText || hasElementAfterText (*child))
+                return true;
+        }
+
+        return false;
+    }
+
     /** The settings file is written by JUCE's properties file: valid UTF-8 without a document type
         declaration, nested no deeper than outside XML may be. JUCE reads the file itself, with a parser
         that resolves external entities (other files, devices), assumes valid UTF-8 and recurses once per
@@ -47,6 +69,12 @@ namespace
         const auto text = SafeXml::textFromUtf8 (data, (size_t) size); // without its byte-order mark
 
         if (! text.trimStart().startsWithChar ('<') || ! SafeXml::isSafeToParse (text))
+        {
+            (void) file.deleteFile();
+            return;
+        }
+
+        if (auto xml = juce::XmlDocument::parse (text); xml != nullptr && hasElementAfterText (*xml))
             (void) file.deleteFile();
     }
 

@@ -248,6 +248,20 @@ TEST_F (GlobalSettingsTest, AFileWithAProcessingInstructionInsideAnElementIsRepl
     EXPECT_EQ (stored->getStringAttribute ("selectedTheme"), "Kept");
 }
 
+/** JUCE writes each loaded value back to text on one line; an element after a text node with attributes past
+    the wrap length once made it write a null line break (a crash as the plug-in started). */
+TEST_F (GlobalSettingsTest, AnElementAfterTextWithLongAttributesIsReadWithoutACrash)
+{
+    ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE (settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>"
+                                                 "<VALUE name=\"settings\"><settings>text<inner first=\"1765700000000\" "
+                                                 "second=\"1765700000000\" third=\"1765700000000\" fourth=\"0\"/>"
+                                                 "</settings></VALUE></PROPERTIES>\n"));
+    PluginGlobalSettings settings;
+    settings.getTree().setProperty ("selectedTheme", "Kept", nullptr);
+    EXPECT_EQ (settings.getTree().getProperty ("selectedTheme").toString(), "Kept");
+}
+
 TEST_F (GlobalSettingsTest, ValuesUnsafeToParseAreDroppedBeforeTheyAreSavedAgainAndTheRestIsKept)
 {
     {
