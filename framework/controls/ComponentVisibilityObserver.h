@@ -13,9 +13,9 @@ namespace vm::pluginCore::GuiUtils
     not minimised. Panels use it to run their meters only while visible.
 
     Component visibility is followed through its listeners; the window's state is polled every 40 ms (on the
-    shared poll clock, PollTimer). The
-    first report comes from the first poll that finds the window showing or from the first visibility
-    change of the component. A deleted component reads as hidden. Message thread only. */
+    shared poll clock, PollTimer). The first report comes from the first poll that finds the window showing
+    or from the first visibility change of the component. A deleted component reads as hidden. Message thread
+    only. */
 class ComponentVisibilityObserver
 {
 public:

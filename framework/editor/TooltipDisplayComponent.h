@@ -11,9 +11,9 @@ namespace vm::pluginCore
     tooltip window. Text between pairs of "**" marks is shown in the bold font and colour; the marks
     themselves are dropped, and an unpaired mark leaves the rest plain.
 
-    It polls the mouse every 40 ms (also while hidden; on the shared poll clock, PollTimer) and shows nothing while a window of another process
-    is in the foreground; the mouse over another window's component leaves it unchanged. The fonts are
-    the owner's (`setFonts`), their height half the strip's. Message thread only. */
+    It polls the mouse every 40 ms (also while hidden; on the shared poll clock, PollTimer) and shows nothing
+    while a window of another process is in the foreground; the mouse over another window's component leaves
+    it unchanged. The fonts are the owner's (`setFonts`), their height half the strip's. Message thread only. */
 class TooltipDisplayComponent : public juce::Component
 {
 public:

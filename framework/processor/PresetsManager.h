@@ -138,7 +138,9 @@ private:
 
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::ListenerList<Listener> listeners;
-    std::unique_ptr<PollTimer> dirtyPoll; // while there are listeners
+    /** Made with the first listener and dropped with the last: the editors' poll clock lives on the message
+        thread, while the manager may be made on any thread and live without an editor. */
+    std::unique_ptr<PollTimer> dirtyPoll;
     PluginProcessor& processor;
     PresetLocations locations;
 

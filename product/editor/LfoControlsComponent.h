@@ -16,7 +16,8 @@ class StereoComplexLFO;
     Which LFO is shown is the view state's "SELECTED_LFO_TAB" and nothing else: a press on the other LFO's
     letter, knob or LED writes it (never an undo step) and tells the host that non-parameter state changed;
     the panel follows the value, so a restored host state reaches an open panel the same way. The LEDs
-    follow both LFOs every 33 ms while the panel is showing (on the shared poll clock, PollTimer). Message thread only. */
+    follow both LFOs every 33 ms while the panel is showing (on the shared poll clock, PollTimer). Message
+    thread only. */
 class LfoControlsComponent : public juce::Component,
                              public juce::Value::Listener
 {

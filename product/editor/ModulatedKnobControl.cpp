@@ -159,9 +159,22 @@ void ModulatedKnobControl::updateModulationAmount()
     }
 }
 
-bool ModulatedKnobControl::isModulationShown() const
+float ModulatedKnobControl::getModulationShare() const
 {
-    return (double) slider->getProperties().getWithDefault (modProperty(), 0.0) > 0.0;
+    return (float) (double) slider->getProperties().getWithDefault (modProperty(), 0.0);
+}
+
+void ModulatedKnobControl::readSelectedLfo (float (&values)[2]) const
+{
+    const auto& lfo = useLfoB ? lfoB : lfoA;
+    values[0] = lfo.getCurrentValue (0);
+    values[1] = lfo.getCurrentValue (1);
+}
+
+bool ModulatedKnobControl::differsFromShown (const float (&values)[2]) const
+{
+    return ! vm::compat::approximatelyEqual (values[0], currentModValues[0])
+        || ! vm::compat::approximatelyEqual (values[1], currentModValues[1]);
 }
 
 void ModulatedKnobControl::rest()
@@ -209,11 +222,11 @@ void ModulatedKnobControl::pollWhileAtRest()
 
     vblankAttachment.reset();
 
-    const auto& lfo = useLfoB ? lfoB : lfoA;
-    const bool moved = ! vm::compat::approximatelyEqual (lfo.getCurrentValue (0), currentModValues[0])
-                    || ! vm::compat::approximatelyEqual (lfo.getCurrentValue (1), currentModValues[1]);
+    float values[2];
+    readSelectedLfo (values);
 
-    if ((moved && isModulationShown()) || productProcessor.getLfoResyncCount() != lastResyncCount)
+    if ((differsFromShown (values) && isModulationShown())
+        || productProcessor.getLfoResyncCount() != lastResyncCount)
         followFrames();
 }
 
@@ -230,7 +243,8 @@ void ModulatedKnobControl::updateModulationDisplay()
     }
 
     const auto& lfo = useLfoB ? lfoB : lfoA;
-    const float values[2] { lfo.getCurrentValue (0), lfo.getCurrentValue (1) };
+    float values[2];
+    readSelectedLfo (values);
     modWaveform = lfo.getWaveform();
     smoothModTrail.store (lfo.getFrequency() > 0.0f && modWaveform != 1 && modWaveform != 5);
     lastModulationRepaintAreas = {};
@@ -250,8 +264,7 @@ void ModulatedKnobControl::updateModulationDisplay()
         return;
     }
 
-    if (vm::compat::approximatelyEqual (values[0], currentModValues[0])
-        && vm::compat::approximatelyEqual (values[1], currentModValues[1]))
+    if (! differsFromShown (values))
     {
         framesWithoutMove = juce::jmin (framesWithoutMove + 1, maxFramesBetweenMoves);
         endStandingTrail();
@@ -332,7 +345,7 @@ void ModulatedKnobControl::endStandingTrail()
 
 juce::Rectangle<int> ModulatedKnobControl::getModulationMarkArea (int channel, float from, float to) const
 {
-    const auto mod = (float) (double) slider->getProperties().getWithDefault (modProperty(), 0.0);
+    const auto mod = getModulationShare();
     const auto bounds = slider->getLookAndFeel().getSliderLayout (*slider).sliderBounds.toFloat();
     const auto size = juce::jmin (bounds.getWidth(), bounds.getHeight());
 

@@ -24,16 +24,16 @@ void setUpKnobSlider (vm::pluginCore::ParameterSlider& slider);
     times the knob's modulation depth, both as fractions) and where the LFO is now (the fields below, which
     the product look-and-feel draws as marks and a trail along the arc).
 
-    The LFO values are read once per display frame while the knob is on screen and they move; a frame that moved them
-    repaints only the stretch of the arc that the marks and their trails cover, before and after, and a frame
-    whose values did not move repaints nothing, except once when the marks have come to rest behind a trail
-    (the host stopped processing, the LFO stopped): the trail then goes. After a source switch, or a host jump
-    while the selected LFO is synced, the next changed frame is shown without a trail. Marks at rest (no move
-    for a quarter of a second, no trail left) or not shown (no modulation) let the display frames go, so that
-    a still editor does not wake the process at the display's rate: a poll on the shared clock then watches
-    every 33 ms for the values to move again and brings the frames back. While the knob follows the frames, the
-    editor's polls run on them (PollClock::displayFrame). The still ring under the marks is drawn from
-    ringCache. Message thread only; the LFOs publish their values as atomics. */
+    The LFO values are read once per display frame while the knob is on screen and they move; a frame that
+    moved them repaints only the stretch of the arc that the marks and their trails cover, before and after,
+    and a frame whose values did not move repaints nothing, except once when the marks have come to rest
+    behind a trail (the host stopped processing, the LFO stopped): the trail then goes. After a source switch,
+    or a host jump while the selected LFO is synced, the next changed frame is shown without a trail. Marks at
+    rest (no move for a quarter of a second, no trail left) or not shown (no modulation) let the display frames
+    go, so that a still editor does not wake the process at the display's rate: a poll on the shared clock
+    then watches every 33 ms for the values to move again and brings the frames back. While the knob follows
+    the frames, the editor's polls run on them (PollClock::displayFrame). The still ring under the marks is
+    drawn from ringCache. Message thread only; the LFOs publish their values as atomics. */
 class ModulatedKnobControl : public vm::pluginCore::PluginSliderControl
 {
 public:
@@ -84,7 +84,14 @@ private:
     void rest();
     void pollWhileAtRest();
     void followFrames();
-    bool isModulationShown() const;
+
+    /** The selected LFO's latest left and right values, and whether they differ from the ones shown. */
+    void readSelectedLfo (float (&values)[2]) const;
+    bool differsFromShown (const float (&values)[2]) const;
+
+    /** The slider's property "mod" (the share of the value arc the modulation spans), and whether it shows. */
+    float getModulationShare() const;
+    bool isModulationShown() const { return getModulationShare() > 0.0f; }
 
     /** The part of the slider (in its own coordinates) that holds a channel's modulation marks for every
         value from `from` to `to`, trails included; empty while no modulation is shown ("mod" 0). */
