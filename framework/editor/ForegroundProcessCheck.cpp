@@ -5,6 +5,8 @@
 
 #include "framework/editor/ForegroundProcessCheck.h"
 
+#include "framework/editor/WindowChangeWatch.h"
+
 #if JUCE_WINDOWS
  #include <windows.h>
 #elif JUCE_LINUX || JUCE_BSD
@@ -29,25 +31,82 @@ void ForegroundProcessCheck::setQueryForTesting (std::function<bool()> query)
 }
 
 #if JUCE_LINUX || JUCE_BSD
+namespace
+{
+/** What earlier readings found, so that the polls that ask many times a second cost the X server one round
+    trip each: the two atoms, looked up once per display (where no window manager has made them, again at most
+    once a second), and the process of the last active window, since a window's process does not change. */
+struct LinuxReadings
+{
+    ::Display* display = nullptr;
+    Atom activeWindowAtom = None, pidAtom = None;
+    bool atomsLookedUp = false;
+    juce::uint32 atomsLookedUpAt = 0;
+    unsigned long holder = 0;
+    ::Window activeWindow = None;
+    bool activeWindowIsOurs = true;
+
+    /** The last answer for the root window, and the watch's count of active-window changes it was read at. */
+    bool foregroundAnswer = true;
+    std::uint64_t foregroundAnsweredAtChanges = 0;
+};
+
+LinuxReadings& linuxReadings()
+{
+    static LinuxReadings readings;
+    return readings;
+}
+
+constexpr juce::uint32 missingAtomsRetryMs = 1000;
+} // namespace
+
+void ForegroundProcessCheck::forgetReadings()
+{
+    linuxReadings() = {};
+}
+
 bool ForegroundProcessCheck::isActiveWindowOfThisProcess (void* displayHandle, unsigned long activeWindowHolder)
 {
+    bool lastsWhileTheActiveWindowStays = false;
+    return readActiveWindow (displayHandle, activeWindowHolder, lastsWhileTheActiveWindowStays);
+}
+
+bool ForegroundProcessCheck::readActiveWindow (void* displayHandle, unsigned long activeWindowHolder,
+                                               bool& lastsWhileTheActiveWindowStays)
+{
     using namespace juce::XWindowSystemUtilities;
+    lastsWhileTheActiveWindowStays = true;
     auto* display = static_cast<::Display*> (displayHandle);
 
     if (display == nullptr || activeWindowHolder == 0)
         return true;
 
     ScopedXLock xLock;
+    auto& readings = linuxReadings();
 
-    const auto activeWindowAtom = Atoms::getIfExists (display, "_NET_ACTIVE_WINDOW");
-    const auto pidAtom = Atoms::getIfExists (display, "_NET_WM_PID");
+    if (readings.display != display)
+    {
+        readings = {};
+        readings.display = display;
+    }
 
-    if (activeWindowAtom == None || pidAtom == None)
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if ((readings.activeWindowAtom == None || readings.pidAtom == None)
+        && (! readings.atomsLookedUp || now - readings.atomsLookedUpAt >= missingAtomsRetryMs))
+    {
+        readings.activeWindowAtom = Atoms::getIfExists (display, "_NET_ACTIVE_WINDOW");
+        readings.pidAtom = Atoms::getIfExists (display, "_NET_WM_PID");
+        readings.atomsLookedUp = true;
+        readings.atomsLookedUpAt = now;
+    }
+
+    if (readings.activeWindowAtom == None || readings.pidAtom == None)
         return true;
 
     ::Window activeWindow = None;
     {
-        GetXProperty property (display, (::Window) activeWindowHolder, activeWindowAtom, 0, 1, false, XA_WINDOW);
+        GetXProperty property (display, (::Window) activeWindowHolder, readings.activeWindowAtom, 0, 1, false, XA_WINDOW);
 
         if (! property.success || property.data == nullptr || property.numItems == 0 || property.actualFormat != 32)
             return true;
@@ -58,12 +117,21 @@ bool ForegroundProcessCheck::isActiveWindowOfThisProcess (void* displayHandle, u
     if (activeWindow == None)
         return true;
 
-    GetXProperty pid (display, activeWindow, pidAtom, 0, 1, false, XA_CARDINAL);
+    if (activeWindow == readings.activeWindow && activeWindowHolder == readings.holder)
+        return readings.activeWindowIsOurs;
+
+    GetXProperty pid (display, activeWindow, readings.pidAtom, 0, 1, false, XA_CARDINAL);
 
     if (! pid.success || pid.data == nullptr || pid.numItems == 0 || pid.actualFormat != 32)
+    {
+        lastsWhileTheActiveWindowStays = false; // the window may not have named its process yet
         return true;
+    }
 
-    return *reinterpret_cast<unsigned long*> (pid.data) == (unsigned long) ::getpid();
+    readings.holder = activeWindowHolder;
+    readings.activeWindow = activeWindow;
+    readings.activeWindowIsOurs = *reinterpret_cast<unsigned long*> (pid.data) == (unsigned long) ::getpid();
+    return readings.activeWindowIsOurs;
 }
 #endif
 
@@ -88,13 +156,26 @@ bool ForegroundProcessCheck::isThisProcessInForeground()
         return true;
 
     auto* display = windowSystem->getDisplay();
+    auto& readings = linuxReadings();
+
+    // While a watch hears the active window change, the last answer holds until it does.
+    const auto* watch = WindowChangeWatch::getListening();
+    const auto changes = watch != nullptr ? watch->getActiveWindowChanges() : 0;
+
+    if (changes != 0 && changes == readings.foregroundAnsweredAtChanges && readings.display == display)
+        return readings.foregroundAnswer;
+
     ::Window root = None;
     {
         juce::XWindowSystemUtilities::ScopedXLock xLock;
         root = juce::X11Symbols::getInstance()->xDefaultRootWindow (display);
     }
 
-    return isActiveWindowOfThisProcess (display, (unsigned long) root);
+    bool lasts = false;
+    const auto answer = readActiveWindow (display, (unsigned long) root, lasts);
+    readings.foregroundAnswer = answer;
+    readings.foregroundAnsweredAtChanges = lasts ? changes : 0;
+    return answer;
    #else
     return true;
    #endif

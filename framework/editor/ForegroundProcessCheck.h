@@ -13,7 +13,8 @@ namespace vm::pluginCore
     Windows: the process of `GetForegroundWindow` compared with `GetCurrentProcessId`. Linux: the window
     named by the root window's `_NET_ACTIVE_WINDOW`, whose `_NET_WM_PID` is compared with this process.
     Where nothing can be read (no foreground window, no display, no such property) the host counts as in
-    the foreground, so nothing is hidden for lack of information. Message thread only. */
+    the foreground, so nothing is hidden for lack of information. On Linux, while a WindowChangeWatch
+    listens, the answer is kept until it hears the active window change. Message thread only. */
 class ForegroundProcessCheck
 {
 public:
@@ -25,8 +26,18 @@ public:
 
    #if JUCE_LINUX || JUCE_BSD
     /** The Linux reading on its own: `display` is an X11 `Display*` and `activeWindowHolder` the window that
-        carries `_NET_ACTIVE_WINDOW` (normally the root window). */
+        carries `_NET_ACTIVE_WINDOW` (normally the root window). The property names' atoms and the process of
+        the last active window are kept between readings, so a reading costs one round trip to the X server
+        while the same window stays active. */
     static bool isActiveWindowOfThisProcess (void* display, unsigned long activeWindowHolder);
+
+    /** Forgets what earlier readings kept (tests that change a window's process id or make the atoms). */
+    static void forgetReadings();
+
+private:
+    /** The reading, and whether its answer holds until another window becomes active (false while the
+        active window has not named its process). */
+    static bool readActiveWindow (void* display, unsigned long activeWindowHolder, bool& lastsWhileTheActiveWindowStays);
    #endif
 };
 

@@ -56,6 +56,9 @@ PluginMoveDetector::PluginMoveDetector (juce::Component& editorToWatch)
 PluginMoveDetector::~PluginMoveDetector()
 {
     pollTimer.stopTimer();
+
+    if (watchedWindow != nullptr)
+        windowChanges->unwatch (watchedWindow);
 }
 
 void PluginMoveDetector::addListener (Listener* listener)
@@ -94,7 +97,9 @@ void PluginMoveDetector::timerCallback()
     if (! inForeground || editor == nullptr)
         return;
 
-    if (topLevelComponent == nullptr)
+    // Found again once it has been given a parent: the first tick runs as the editor is made, before the
+    // host (the plug-in wrapper) puts it into its window.
+    if (topLevelComponent == nullptr || topLevelComponent->getParentComponent() != nullptr)
         topLevelComponent = editor->getTopLevelComponent();
 
     if (topLevelComponent == nullptr || ! topLevelComponent->isOnDesktop())
@@ -105,6 +110,25 @@ void PluginMoveDetector::timerCallback()
     if (peer == nullptr)
         return;
 
+    if (auto* window = peer->getNativeHandle(); window != watchedWindow)
+    {
+        if (watchedWindow != nullptr)
+            windowChanges->unwatch (watchedWindow);
+
+        watchedWindow = window;
+        movesSeen = 0;
+
+        if (window != nullptr)
+            windowChanges->watch (window);
+    }
+
+    // Where the window system tells of moves, its position is asked only after one.
+    const auto moves = windowChanges->getMoves (watchedWindow);
+
+    if (windowChanges->isListening() && moves != 0 && moves == movesSeen)
+        return;
+
+    movesSeen = moves;
     const auto position = getLivePeerPosition (*peer);
 
     if (position == lastPeerPosition)

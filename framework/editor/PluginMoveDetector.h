@@ -1,6 +1,9 @@
 #pragma once
 
 #include "framework/controls/PollTimer.h"
+#include "framework/editor/WindowChangeWatch.h"
+
+#include <cstdint>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,8 +15,9 @@ namespace vm::pluginCore
     an even integer display scale (2, 4, ...). It polls every 59 ms (on the shared poll clock, PollTimer).
 
     While the host is in the background only the foreground state is examined; the scale is examined only
-    after a move. An editor that is not inside a window on the desktop produces no move or scale events.
-    Message thread only. */
+    after a move. Where the window system tells of changes (WindowChangeWatch), a poll asks it for the
+    window's position only after it heard the window or one that holds it move. An editor that is not inside
+    a window on the desktop produces no move or scale events. Message thread only. */
 class PluginMoveDetector
 {
 public:
@@ -54,6 +58,9 @@ private:
     juce::Point<float> lastPeerPosition;
     bool hostInForeground = false;
     bool evenIntegerScale = false;
+    juce::SharedResourcePointer<WindowChangeWatch> windowChanges;
+    void* watchedWindow = nullptr;
+    std::uint64_t movesSeen = 0;
     PollTimer pollTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginMoveDetector)

@@ -9,7 +9,9 @@
 
 #include "framework/editor/ForegroundProcessCheck.h"
 #include "framework/editor/PluginMoveDetector.h"
+#include "framework/editor/WindowChangeWatch.h"
 
+#include <utility>
 #include <vector>
 
 #if defined (_WIN32)
@@ -24,6 +26,18 @@ using vm::pluginCore::PluginMoveDetector;
 bool haveDisplay() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr; }
 
 void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+/** Lets the window system's news of what this test just did reach the detector's watch. */
+void hearWindowSystem()
+{
+   #if defined (__linux__)
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xSync (juce::XWindowSystem::getInstance()->getDisplay(), False);
+    }
+    juce::SharedResourcePointer<vm::pluginCore::WindowChangeWatch>()->synchronise();
+   #endif
+}
 
 struct Recorder : PluginMoveDetector::Listener
 {
@@ -71,6 +85,7 @@ TEST (PluginMoveDetector, ReportsEachActivationChangeOnceAndIgnoresMovesWhileInT
 
     // Moved while another application is in front: noticed only once the host is back.
     window.setTopLeftPosition (180, 140);
+    hearWindowSystem();
     detector.timerCallback();
     EXPECT_EQ (recorder.moves, movesBefore);
 
@@ -83,10 +98,42 @@ TEST (PluginMoveDetector, ReportsEachActivationChangeOnceAndIgnoresMovesWhileInT
     detector.timerCallback();
     EXPECT_EQ (recorder.moves, movesBefore + 1);
     window.setTopLeftPosition (220, 160);
+    hearWindowSystem();
     detector.timerCallback();
     EXPECT_EQ (recorder.moves, movesBefore + 2);
     EXPECT_EQ (recorder.scales, std::vector<bool> { false }) << "scale 1 is no even integer scale";
 
+    detector.removeListener (&recorder);
+}
+
+TEST (PluginMoveDetector, FollowsAnEditorPutIntoAWindowAfterItWasMade)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "No display: window tests need one (run them under xvfb-run).";
+
+    // As a plug-in wrapper does: the editor (and its detector) is made first, then put into a window.
+    ForegroundStandIn foreground;
+    juce::Component editor;
+    editor.setBounds (0, 0, 200, 100);
+    PluginMoveDetector detector (editor);
+    Recorder recorder;
+    detector.addListener (&recorder);
+    detector.timerCallback();
+    EXPECT_EQ (recorder.moves, 0);
+
+    juce::Component window;
+    window.setBounds (120, 80, 200, 100);
+    window.addAndMakeVisible (editor);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    pump (30);
+
+    detector.timerCallback();
+    EXPECT_EQ (recorder.moves, 1) << "the window's first position";
+    window.setTopLeftPosition (160, 90);
+    hearWindowSystem();
+    detector.timerCallback();
+    EXPECT_EQ (recorder.moves, 2);
     detector.removeListener (&recorder);
 }
 
@@ -125,38 +172,121 @@ void setWindowProperty (::Window window, const char* name, Atom type, unsigned l
     x11->xSync (display, False);
 }
 
+TEST (WindowChangeWatch, HearsTheWindowsThatHoldAWindowMoveAndFollowsItToANewParent)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "No display: window tests need one (run them under xvfb-run).";
+
+    // Two host windows, and an editor's window inside the first, as a host embeds a plug-in's.
+    juce::Component hostA, hostB, editor;
+    hostA.setBounds (40, 40, 200, 150);
+    hostB.setBounds (300, 40, 200, 150);
+    for (auto* host : { &hostA, &hostB })
+    {
+        host->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        host->setVisible (true);
+    }
+    editor.setBounds (10, 10, 100, 100);
+    editor.addToDesktop (0, hostA.getWindowHandle());
+    editor.setVisible (true);
+    pump (30);
+
+    juce::SharedResourcePointer<vm::pluginCore::WindowChangeWatch> watch;
+    ASSERT_TRUE (watch->isListening());
+    auto* window = editor.getWindowHandle();
+    EXPECT_EQ (watch->getMoves (window), 0u) << "not watched yet";
+    watch->watch (window);
+
+    auto moves = watch->getMoves (window);
+    EXPECT_GE (moves, 1u);
+    const auto movedSince = [&]
+    {
+        hearWindowSystem();
+        const auto now = watch->getMoves (window);
+        return std::exchange (moves, now) != now;
+    };
+
+    hostA.setTopLeftPosition (60, 50);
+    EXPECT_TRUE (movedSince()) << "the window that holds it moved";
+    hostB.setTopLeftPosition (320, 60);
+    EXPECT_FALSE (movedSince()) << "another window moved";
+    EXPECT_FALSE (movedSince()) << "nothing moved";
+
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xReparentWindow (juce::XWindowSystem::getInstance()->getDisplay(),
+                                                          (::Window) (juce::pointer_sized_uint) window,
+                                                          (::Window) (juce::pointer_sized_uint) hostB.getWindowHandle(), 5, 5);
+    }
+    EXPECT_TRUE (movedSince()) << "it changed parent";
+    hostB.setTopLeftPosition (340, 70);
+    EXPECT_TRUE (movedSince()) << "its new parent moved";
+    hostA.setTopLeftPosition (80, 60);
+    EXPECT_FALSE (movedSince()) << "its old parent moved";
+
+    watch->unwatch (window);
+    EXPECT_EQ (watch->getMoves (window), 0u);
+
+    // A change of the root window's active-window property (here appending nothing, which leaves its value
+    // as it was for the other tests on this screen) is heard.
+    const auto activeWindowChanges = watch->getActiveWindowChanges();
+    {
+        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+        auto* x11 = juce::X11Symbols::getInstance();
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        x11->xChangeProperty (display, x11->xDefaultRootWindow (display), x11->xInternAtom (display, "_NET_ACTIVE_WINDOW", False),
+                              XA_WINDOW, 32, PropModeAppend, nullptr, 0);
+    }
+    hearWindowSystem();
+    EXPECT_GT (watch->getActiveWindowChanges(), activeWindowChanges);
+}
+
 TEST (ForegroundProcessCheck, ReadsTheActiveWindowAndItsProcessFromTheWindowSystem)
 {
     if (! haveDisplay())
         GTEST_SKIP() << "No display: window tests need one (run them under xvfb-run).";
 
-    // Two windows of this test stand in for the root window (which holds the active-window property) and
-    // for the active window, so the shared screen's own properties are never touched.
-    juce::Component holderComponent, activeComponent;
-    for (auto* c : { &holderComponent, &activeComponent })
+    // Windows of this test stand in for the root window (which holds the active-window property) and for
+    // the active windows, so the shared screen's own properties are never touched.
+    juce::Component holderComponent, activeComponent, otherComponent;
+    for (auto* c : { &holderComponent, &activeComponent, &otherComponent })
     {
         c->setBounds (0, 0, 50, 50);
         c->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     }
 
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-    const auto holder = (::Window) (juce::pointer_sized_uint) holderComponent.getWindowHandle();
-    const auto active = (::Window) (juce::pointer_sized_uint) activeComponent.getWindowHandle();
+    const auto windowOf = [] (juce::Component& c) { return (::Window) (juce::pointer_sized_uint) c.getWindowHandle(); };
+    const auto holder = windowOf (holderComponent), active = windowOf (activeComponent), other = windowOf (otherComponent);
+    const auto isOurs = [&] { return ForegroundProcessCheck::isActiveWindowOfThisProcess (display, holder); };
+    const auto thisProcess = (unsigned long) ::getpid();
 
-    EXPECT_TRUE (ForegroundProcessCheck::isActiveWindowOfThisProcess (display, holder)) << "no active window named";
+    ForegroundProcessCheck::forgetReadings();
+    EXPECT_TRUE (isOurs()) << "no active window named";
 
     setWindowProperty (holder, "_NET_ACTIVE_WINDOW", XA_WINDOW, active);
-    setWindowProperty (active, "_NET_WM_PID", XA_CARDINAL, (unsigned long) ::getpid());
-    EXPECT_TRUE (ForegroundProcessCheck::isActiveWindowOfThisProcess (display, holder));
+    setWindowProperty (active, "_NET_WM_PID", XA_CARDINAL, thisProcess);
+    ForegroundProcessCheck::forgetReadings(); // the property names may have been new to the server
+    EXPECT_TRUE (isOurs());
 
-    setWindowProperty (active, "_NET_WM_PID", XA_CARDINAL, (unsigned long) ::getpid() + 1);
-    EXPECT_FALSE (ForegroundProcessCheck::isActiveWindowOfThisProcess (display, holder));
+    // A window's process is kept while it stays active, and read for each window made active.
+    setWindowProperty (other, "_NET_WM_PID", XA_CARDINAL, thisProcess + 1);
+    setWindowProperty (holder, "_NET_ACTIVE_WINDOW", XA_WINDOW, other);
+    EXPECT_FALSE (isOurs());
+    EXPECT_FALSE (isOurs());
+    setWindowProperty (holder, "_NET_ACTIVE_WINDOW", XA_WINDOW, active);
+    EXPECT_TRUE (isOurs());
 
-    setWindowProperty (active, "_NET_WM_PID", XA_CARDINAL, 0, true);
-    EXPECT_TRUE (ForegroundProcessCheck::isActiveWindowOfThisProcess (display, holder)) << "a window without a process id";
+    // A window whose process is not known yet counts as ours until it names one.
+    setWindowProperty (other, "_NET_WM_PID", XA_CARDINAL, 0, true);
+    ForegroundProcessCheck::forgetReadings(); // a window's process never changes outside this test
+    setWindowProperty (holder, "_NET_ACTIVE_WINDOW", XA_WINDOW, other);
+    EXPECT_TRUE (isOurs()) << "a window without a process id";
+    setWindowProperty (other, "_NET_WM_PID", XA_CARDINAL, thisProcess + 1);
+    EXPECT_FALSE (isOurs()) << "a window that named its process after it became active";
 
     setWindowProperty (holder, "_NET_ACTIVE_WINDOW", XA_WINDOW, 0);
-    EXPECT_TRUE (ForegroundProcessCheck::isActiveWindowOfThisProcess (display, holder)) << "no window active";
+    EXPECT_TRUE (isOurs()) << "no window active";
 
     EXPECT_TRUE (ForegroundProcessCheck::isActiveWindowOfThisProcess (nullptr, holder)) << "no display";
 }
