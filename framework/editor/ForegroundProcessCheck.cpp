@@ -34,14 +34,11 @@ void ForegroundProcessCheck::setQueryForTesting (std::function<bool()> query)
 namespace
 {
 /** What earlier readings found, so that the polls that ask many times a second cost the X server one round
-    trip each: the two atoms, looked up once per display (where no window manager has made them, again at most
-    once a second), and the process of the last active window, since a window's process does not change. */
+    trip each: the process of the last active window, since a window's process does not change. (The property
+    names' atoms need no keeping: JUCE makes both on its connection, and Xlib keeps the atoms it has seen.) */
 struct LinuxReadings
 {
     ::Display* display = nullptr;
-    Atom activeWindowAtom = None, pidAtom = None;
-    bool atomsLookedUp = false;
-    juce::uint32 atomsLookedUpAt = 0;
     unsigned long holder = 0;
     ::Window activeWindow = None;
     bool activeWindowIsOurs = true;
@@ -56,8 +53,6 @@ LinuxReadings& linuxReadings()
     static LinuxReadings readings;
     return readings;
 }
-
-constexpr juce::uint32 missingAtomsRetryMs = 1000;
 } // namespace
 
 void ForegroundProcessCheck::forgetReadings()
@@ -90,23 +85,15 @@ bool ForegroundProcessCheck::readActiveWindow (void* displayHandle, unsigned lon
         readings.display = display;
     }
 
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto activeWindowAtom = Atoms::getIfExists (display, "_NET_ACTIVE_WINDOW");
+    const auto pidAtom = Atoms::getIfExists (display, "_NET_WM_PID");
 
-    if ((readings.activeWindowAtom == None || readings.pidAtom == None)
-        && (! readings.atomsLookedUp || now - readings.atomsLookedUpAt >= missingAtomsRetryMs))
-    {
-        readings.activeWindowAtom = Atoms::getIfExists (display, "_NET_ACTIVE_WINDOW");
-        readings.pidAtom = Atoms::getIfExists (display, "_NET_WM_PID");
-        readings.atomsLookedUp = true;
-        readings.atomsLookedUpAt = now;
-    }
-
-    if (readings.activeWindowAtom == None || readings.pidAtom == None)
+    if (activeWindowAtom == None || pidAtom == None)
         return true;
 
     ::Window activeWindow = None;
     {
-        GetXProperty property (display, (::Window) activeWindowHolder, readings.activeWindowAtom, 0, 1, false, XA_WINDOW);
+        GetXProperty property (display, (::Window) activeWindowHolder, activeWindowAtom, 0, 1, false, XA_WINDOW);
 
         if (! property.success || property.data == nullptr || property.numItems == 0 || property.actualFormat != 32)
             return true;
@@ -120,7 +107,7 @@ bool ForegroundProcessCheck::readActiveWindow (void* displayHandle, unsigned lon
     if (activeWindow == readings.activeWindow && activeWindowHolder == readings.holder)
         return readings.activeWindowIsOurs;
 
-    GetXProperty pid (display, activeWindow, readings.pidAtom, 0, 1, false, XA_CARDINAL);
+    GetXProperty pid (display, activeWindow, pidAtom, 0, 1, false, XA_CARDINAL);
 
     if (! pid.success || pid.data == nullptr || pid.numItems == 0 || pid.actualFormat != 32)
     {

@@ -26,12 +26,12 @@ public:
 
    #if JUCE_LINUX || JUCE_BSD
     /** The Linux reading on its own: `display` is an X11 `Display*` and `activeWindowHolder` the window that
-        carries `_NET_ACTIVE_WINDOW` (normally the root window). The property names' atoms and the process of
-        the last active window are kept between readings, so a reading costs one round trip to the X server
-        while the same window stays active. */
+        carries `_NET_ACTIVE_WINDOW` (normally the root window). The process of the last active window is kept
+        between readings, so a reading costs one round trip to the X server while the same window stays
+        active. */
     static bool isActiveWindowOfThisProcess (void* display, unsigned long activeWindowHolder);
 
-    /** Forgets what earlier readings kept (tests that change a window's process id or make the atoms). */
+    /** Forgets what earlier readings kept (tests that change a window's process id). */
     static void forgetReadings();
 
 private:

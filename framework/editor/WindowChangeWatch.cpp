@@ -32,7 +32,6 @@ struct WindowChangeWatch::Connection
         int watches = 0;
         std::vector<::Window> chain;
         std::uint64_t moves = 1;
-        bool chainChanged = false;
     };
 
     ~Connection()
@@ -184,7 +183,7 @@ void WindowChangeWatch::handleEvents()
 
     for (;;)
     {
-        bool anyChainChanged = false;
+        std::vector<::Window> reparented; // watched windows whose chain changed: reparented, or a window gone
 
         while (c.x11->xPending (c.display) > 0)
         {
@@ -200,9 +199,9 @@ void WindowChangeWatch::handleEvents()
             }
 
             // Structure events name the window listened to in xany.window: the watched window or one above it.
-            const auto reparented = event.type == ReparentNotify || event.type == DestroyNotify;
+            const auto chainChanged = event.type == ReparentNotify || event.type == DestroyNotify;
 
-            if (! reparented && event.type != ConfigureNotify && event.type != GravityNotify)
+            if (! chainChanged && event.type != ConfigureNotify && event.type != GravityNotify)
                 continue;
 
             for (auto& [window, watched] : c.windows)
@@ -211,23 +210,18 @@ void WindowChangeWatch::handleEvents()
                     continue;
 
                 ++watched.moves;
-                watched.chainChanged = watched.chainChanged || reparented;
-                anyChainChanged = anyChainChanged || reparented;
+
+                if (chainChanged && std::find (reparented.begin(), reparented.end(), window) == reparented.end())
+                    reparented.push_back (window);
             }
         }
 
-        if (! anyChainChanged)
+        if (reparented.empty())
             return;
 
-        // A window above was replaced: listen to the new ones, and hear what the walk's round trips read.
-        for (auto& [window, watched] : c.windows)
-        {
-            if (watched.chainChanged)
-            {
-                watched.chainChanged = false;
-                c.walk (watched, window);
-            }
-        }
+        // Listen to the new windows above, and hear what the walks' round trips read.
+        for (auto window : reparented)
+            c.walk (c.windows[window], window);
 
         c.x11->xSync (c.display, False);
     }

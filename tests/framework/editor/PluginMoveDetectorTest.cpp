@@ -261,25 +261,25 @@ TEST (ForegroundProcessCheck, ReadsTheActiveWindowAndItsProcessFromTheWindowSyst
     const auto isOurs = [&] { return ForegroundProcessCheck::isActiveWindowOfThisProcess (display, holder); };
     const auto thisProcess = (unsigned long) ::getpid();
 
-    ForegroundProcessCheck::forgetReadings();
+    ForegroundProcessCheck::forgetReadings(); // what other tests' readings kept
     EXPECT_TRUE (isOurs()) << "no active window named";
 
     setWindowProperty (holder, "_NET_ACTIVE_WINDOW", XA_WINDOW, active);
     setWindowProperty (active, "_NET_WM_PID", XA_CARDINAL, thisProcess);
-    ForegroundProcessCheck::forgetReadings(); // the property names may have been new to the server
     EXPECT_TRUE (isOurs());
 
-    // A window's process is kept while it stays active, and read for each window made active.
+    // A window's process is read once while it stays active (here a change no real window makes goes
+    // unseen), and read again for each window made active.
     setWindowProperty (other, "_NET_WM_PID", XA_CARDINAL, thisProcess + 1);
     setWindowProperty (holder, "_NET_ACTIVE_WINDOW", XA_WINDOW, other);
     EXPECT_FALSE (isOurs());
-    EXPECT_FALSE (isOurs());
+    setWindowProperty (other, "_NET_WM_PID", XA_CARDINAL, thisProcess);
+    EXPECT_FALSE (isOurs()) << "read again while the same window stayed active";
     setWindowProperty (holder, "_NET_ACTIVE_WINDOW", XA_WINDOW, active);
     EXPECT_TRUE (isOurs());
 
     // A window whose process is not known yet counts as ours until it names one.
     setWindowProperty (other, "_NET_WM_PID", XA_CARDINAL, 0, true);
-    ForegroundProcessCheck::forgetReadings(); // a window's process never changes outside this test
     setWindowProperty (holder, "_NET_ACTIVE_WINDOW", XA_WINDOW, other);
     EXPECT_TRUE (isOurs()) << "a window without a process id";
     setWindowProperty (other, "_NET_WM_PID", XA_CARDINAL, thisProcess + 1);
