@@ -1,5 +1,7 @@
 #include "FiniteFloatParameter.h"
 
+#include "DecimalText.h"
+
 #include <cmath>
 
 namespace vm::pluginCore
@@ -17,7 +19,7 @@ FiniteFloatParameter::FiniteFloatParameter (const juce::ParameterID& parameterID
 
 float FiniteFloatParameter::getValueForText (const juce::String& text) const
 {
-    const auto read = readText ? readText (text) : text.getFloatValue();
+    const auto read = readText ? readText (text) : (float) readDecimal (text);
 
     if (std::isnan (read) || (std::isinf (read) && read > 0.0f))
         return convertTo0to1 (get());

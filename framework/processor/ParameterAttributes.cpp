@@ -1,5 +1,7 @@
 #include "ParameterAttributes.h"
 
+#include "DecimalText.h"
+
 #include <cfenv>
 #include <cmath>
 
@@ -8,7 +10,7 @@ namespace vm::pluginCore
 
 float readPlainDecimal (const juce::String& text)
 {
-    return (float) text.trimStart().getDoubleValue();
+    return (float) readDecimal (text.trimStart());
 }
 
 juce::String toFixed (float value, int decimals)

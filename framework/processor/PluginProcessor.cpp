@@ -2,6 +2,7 @@
 
 #include "framework/editor/PluginEditor.h"
 
+#include "DecimalText.h"
 #include "PresetFileReference.h"
 #include "SafeXml.h"
 #include "framework/compat/JuceCompat.h"
@@ -284,7 +285,7 @@ void PluginProcessor::applyParameterValue (juce::RangedAudioParameter& parameter
         return;
 
     // A value that is not a finite number sets nothing.
-    const auto value = (double) child.getProperty ("value");
+    const auto value = readDecimal (child.getProperty ("value"));
     if (! std::isfinite (value))
         return;
 

@@ -1,6 +1,7 @@
 #include "product/import/BroltPresetConverter.h"
 
 #include "framework/processor/DataFolders.h"
+#include "framework/processor/DecimalText.h"
 #include "framework/processor/PresetsManager.h"
 #include "framework/processor/SafeXml.h"
 #include "product/processor/PluginAudioProcessor.h"
@@ -32,6 +33,12 @@ namespace
                 return child;
 
         return nullptr;
+    }
+
+    /** An attribute as a number, 0 where it is missing or holds no number. */
+    double numberAttribute (const juce::XmlElement& element, const juce::String& name)
+    {
+        return vm::pluginCore::readDecimal (element.getStringAttribute (name));
     }
 
     /** The first edition's filters lost level with resonance; its wet level is lowered by that much, in dB. */
@@ -172,7 +179,7 @@ void BroltPresetConverter::convertPresetXml (juce::XmlElement& root) const
     for (auto* suffix : { "SyncOrFree", "SyncedPeriod", "Waveform", "FreeRate" })
     {
         const auto oldId = juce::String ("lfo") + suffix;
-        params->setAttribute (juce::String ("lfo0") + suffix, params->getDoubleAttribute (oldId));
+        params->setAttribute (juce::String ("lfo0") + suffix, numberAttribute (*params, oldId));
         params->removeAttribute (oldId);
     }
 
@@ -180,10 +187,10 @@ void BroltPresetConverter::convertPresetXml (juce::XmlElement& root) const
     const auto resId = highPass ? "hipassRes" : "lowpassRes";
 
     if (filterBypassed == 0)
-        params->setAttribute ("wet", correctedWetLevel (params->getDoubleAttribute ("wet"), params->getDoubleAttribute (resId)));
+        params->setAttribute ("wet", correctedWetLevel (numberAttribute (*params, "wet"), numberAttribute (*params, resId)));
 
-    params->setAttribute ("filterFreq", params->getDoubleAttribute (freqId));
-    params->setAttribute ("filterRes", 100.0 * params->getDoubleAttribute (resId));
+    params->setAttribute ("filterFreq", numberAttribute (*params, freqId));
+    params->setAttribute ("filterRes", 100.0 * numberAttribute (*params, resId));
 
     for (auto* id : { "hipassFreq", "hipassRes", "lowpassFreq", "lowpassRes" })
         params->removeAttribute (id);

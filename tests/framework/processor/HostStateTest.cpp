@@ -337,7 +337,7 @@ TEST_F (HostStateTest, NonFiniteValuesSetNothingAndOutOfRangeValuesAreClamped)
     processor.set ("wet", -10.0f);
     processor.set ("dry", -10.0f);
 
-    for (const auto* text : { "nan", "NaN", "inf", "-inf", "1e999" })
+    for (const auto* text : { "nan", "NaN", "inf", "-inf", "1e999", "1e4444444444", "-2.5E+00000099999999999" })
     {
         auto xml = processor.createStateXml (false);
         xml->getChildByName ("PARAMS")->getChildByAttribute ("id", "drive")->setAttribute ("value", text);
