@@ -848,7 +848,10 @@ void Brolt2LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
                                           float sliderPosProportional, float rotaryStartAngle,
                                           float rotaryEndAngle, juce::Slider& slider)
 {
-    const bool filled = (bool) slider.getProperties().getWithDefault ("filled", false);
+    // Read every display frame while the marks move: the names are made once, not looked up in the
+    // string pool each time.
+    static const juce::Identifier filledProperty { "filled" }, modProperty { "mod" };
+    const bool filled = (bool) slider.getProperties().getWithDefault (filledProperty, false);
 
     const bool enabled = slider.isEnabled();
     const bool over = enabled && slider.isMouseOverOrDragging (true);
@@ -887,7 +890,7 @@ void Brolt2LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
     look.endAngle = rotaryEndAngle;
     look.valueAngle = angle;
     look.size = s;
-    look.mod = (float) (double) slider.getProperties().getWithDefault ("mod", 0.0);
+    look.mod = (float) (double) slider.getProperties().getWithDefault (modProperty, 0.0);
     look.track = trackColour;
     look.value = valueColour;
     look.modulation = slider.findColour (juce::Slider::rotarySliderFillColourId, true).withMultipliedAlpha (k);

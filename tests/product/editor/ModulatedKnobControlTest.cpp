@@ -306,6 +306,18 @@ TEST (ModulatedKnob, AFrameRepaintsASmallAreaThatHoldsEverythingItChanges)
             for (int x = 0; x < shown.getWidth(); ++x)
                 ASSERT_LE (colourDistance (a.getPixelColour (x, y), b.getPixelColour (x, y)), 3)
                     << "frame " << i << " leaves a stale pixel at " << x << ", " << y;
+
+        // The window's image is not cleared under an opaque component and holds whatever was painted there
+        // before, at another place: the knob covers every pixel of the areas it repaints.
+        juce::Image reused (juce::Image::ARGB, knob.getWidth(), knob.getHeight(), false);
+        reused.clear (reused.getBounds(), juce::Colours::magenta);
+        paintKnob (reused, knob, areas);
+        const juce::Image::BitmapData c (reused, juce::Image::BitmapData::readOnly);
+        for (const auto& area : areas)
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    ASSERT_LE (colourDistance (c.getPixelColour (x, y), b.getPixelColour (x, y)), 3)
+                        << "frame " << i << " leaves a pixel unpainted at " << x << ", " << y;
     }
 
     // A 1 Hz LFO moves its marks a short way each frame.
