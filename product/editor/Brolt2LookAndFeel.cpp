@@ -848,9 +848,9 @@ void Brolt2LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
                                           float sliderPosProportional, float rotaryStartAngle,
                                           float rotaryEndAngle, juce::Slider& slider)
 {
-    // Read every display frame while the marks move: the names are made once, not looked up in the
-    // string pool each time.
-    static const juce::Identifier filledProperty { "filled" }, modProperty { "mod" };
+    // Read every display frame while the marks move: the name is made once, not looked up in the string pool
+    // each time (as the knob's "mod").
+    static const juce::Identifier filledProperty { "filled" };
     const bool filled = (bool) slider.getProperties().getWithDefault (filledProperty, false);
 
     const bool enabled = slider.isEnabled();
@@ -890,7 +890,7 @@ void Brolt2LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
     look.endAngle = rotaryEndAngle;
     look.valueAngle = angle;
     look.size = s;
-    look.mod = (float) (double) slider.getProperties().getWithDefault (modProperty, 0.0);
+    look.mod = (float) (double) slider.getProperties().getWithDefault (ModulatedKnobControl::modProperty(), 0.0);
     look.track = trackColour;
     look.value = valueColour;
     look.modulation = slider.findColour (juce::Slider::rotarySliderFillColourId, true).withMultipliedAlpha (k);

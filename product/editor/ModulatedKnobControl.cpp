@@ -10,14 +10,6 @@ namespace vm::Brolt2
 
 namespace
 {
-    /** The slider property the look-and-feel reads as the modulation amount; made once, as every display
-        frame reads it. */
-    const juce::Identifier& modProperty()
-    {
-        static const juce::Identifier id { "mod" };
-        return id;
-    }
-
     /** The bounds of the arc of a circle between two angles (clockwise from twelve o'clock, from <= to). */
     juce::Rectangle<float> getArcBounds (juce::Point<float> centre, float radius, float from, float to)
     {
@@ -104,6 +96,12 @@ ModulatedKnobControl::ModulatedKnobControl (PluginAudioProcessor& p, const Stere
     followFrames();
 
     updateThemeColours();
+}
+
+const juce::Identifier& ModulatedKnobControl::modProperty()
+{
+    static const juce::Identifier id { "mod" };
+    return id;
 }
 
 ModulatedKnobControl::~ModulatedKnobControl()

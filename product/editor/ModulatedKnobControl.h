@@ -44,6 +44,10 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    /** The slider property the look-and-feel reads as the modulation share; made once, as every display frame
+        reads it. */
+    static const juce::Identifier& modProperty();
+
     /** Re-reads the theme's main and LFO colours; the owner calls it from its colourChanged. */
     void updateThemeColours();
 
