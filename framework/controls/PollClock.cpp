@@ -74,13 +74,19 @@ void PollClock::displayFrame()
 
     lastFrameTickMs = now;
 
-    // The clock's own tick waits a whole period from here; polls due within half a frame run now.
-    arm();
+    // The clock's own tick is put off while frames come: pushed back a whole period whenever half of one has
+    // passed since it was last set (one system call every other frame at 100 frames a second, not each).
+    // Polls due within half a frame run now.
+    if (now - lastArmMs >= tickMs * 0.5)
+        arm();
+
     tick (now, juce::jlimit (1.0, tickMs * 0.5, sinceLastFrame * 0.5));
 }
 
 void PollClock::arm()
 {
+    lastArmMs = juce::Time::getMillisecondCounterHiRes();
+
    #if JUCE_LINUX
     if (timerFd >= 0)
     {

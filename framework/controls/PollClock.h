@@ -51,6 +51,8 @@ private:
     bool running = false;
     int timerFd = -1;
     double lastFrameTickMs = 0.0;
+    /** When the clock's own tick was last set to come a period later. */
+    double lastArmMs = 0.0;
 
     struct FallbackTimer final : juce::Timer
     {

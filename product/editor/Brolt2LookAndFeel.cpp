@@ -138,9 +138,14 @@ namespace
     }
 
     /** Where the modulation is now: the left channel's mark outside the ring, the right channel's inside,
-        each with a fading trail back to where it was on the previous frame. */
+        each with a fading trail back to where it was on the previous frame.
+
+        With `clipEachDot` (only where the context maps the slider's coordinates onto whole pixels), each dot
+        is filled under a clip cut down to the pixels it can touch: the renderer builds a dot's coverage over
+        the whole height of the clip, which in a display frame spans every repainted stretch of the knob, and
+        that costs far more than the dot. The pixels are the same. */
     void drawModulationMarks (juce::Graphics& g, const KnobRingCache::Look& look, const ModulatedKnobControl& knob,
-                              float alphaFactor)
+                              float alphaFactor, bool clipEachDot)
     {
         const RingGeometry ring (look);
         const auto dotRadius = juce::jmax (1.5f, ring.ringWidth * 0.5f);
@@ -151,8 +156,22 @@ namespace
         const auto drawDot = [&] (float radius, float dotAngle, juce::Colour colour)
         {
             const auto at = pointOnCircle (ring.centre, radius, dotAngle);
-            g.setColour (colour);
-            g.fillEllipse (at.x - dotRadius, at.y - dotRadius, 2.0f * dotRadius, 2.0f * dotRadius);
+            const juce::Rectangle<float> dot (at.x - dotRadius, at.y - dotRadius, 2.0f * dotRadius, 2.0f * dotRadius);
+
+            if (! clipEachDot)
+            {
+                g.setColour (colour);
+                g.fillEllipse (dot);
+                return;
+            }
+
+            const juce::Graphics::ScopedSaveState saved (g);
+
+            if (g.reduceClipRegion (dot.getSmallestIntegerContainer().expanded (1)))
+            {
+                g.setColour (colour);
+                g.fillEllipse (dot);
+            }
         };
 
         for (int channel = 0; channel < 2; ++channel)
@@ -901,14 +920,16 @@ void Brolt2LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
 
     // A modulated knob repaints every display frame while its marks move; the still ring under them is
     // copied from a picture kept by the knob, painted over the colour the knob fills itself with.
-    if (knob != nullptr && knob->ringCache.canDrawInto (g, slider))
+    const bool wholePixels = knob != nullptr && knob->ringCache.canDrawInto (g, slider);
+
+    if (wholePixels)
         knob->ringCache.draw (g, look, panelBackground,
                               [&look] (juce::Graphics& pictureGraphics) { drawStillRing (pictureGraphics, look); });
     else
         drawStillRing (g, look);
 
     if (knob != nullptr && look.mod > 0.0f)
-        drawModulationMarks (g, look, *knob, k);
+        drawModulationMarks (g, look, *knob, k, wholePixels);
 }
 
 juce::Label* Brolt2LookAndFeel::createSliderTextBox (juce::Slider& slider)

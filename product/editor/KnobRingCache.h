@@ -47,7 +47,8 @@ public:
     void draw (juce::Graphics& g, const Look& look, juce::Colour background,
                const std::function<void (juce::Graphics&)>& drawStill);
 
-    /** Off, every frame draws the ring afresh; tests compare the two. */
+    /** Off, every frame draws the ring afresh (and the look-and-feel fills the marks under the frame's whole
+        clip, see canDrawInto); tests compare the two. */
     bool enabled = true;
 
     /** How many times the picture has been painted; lets tests see that it is kept and renewed. */

@@ -373,7 +373,8 @@ TEST (ModulatedKnob, KeptRingPictureDrawsTheSamePixelsAsDrawingTheRingAfresh)
     struct Step { const char* change; std::function<void()> apply; bool redraws; };
     const std::vector<Step> steps {
         { "first paint", [] {}, true },
-        { "marks moved", [&] { k.frames (2); }, false },
+        // The marks with their trails: each dot is filled under a clip of its own on the kept picture's path.
+        { "marks moved", [&] { k.frames (2); EXPECT_TRUE (showsTrail (knob)); }, false },
         { "theme", [&]
           {
               k.rig.processor.themeStore.applyTheme ({ { juce::Colour (0xff2a9d4b), juce::Colour (0xffd0c040),
