@@ -158,20 +158,13 @@ namespace
             const auto at = pointOnCircle (ring.centre, radius, dotAngle);
             const juce::Rectangle<float> dot (at.x - dotRadius, at.y - dotRadius, 2.0f * dotRadius, 2.0f * dotRadius);
 
-            if (! clipEachDot)
-            {
-                g.setColour (colour);
-                g.fillEllipse (dot);
-                return;
-            }
-
             const juce::Graphics::ScopedSaveState saved (g);
 
-            if (g.reduceClipRegion (dot.getSmallestIntegerContainer().expanded (1)))
-            {
-                g.setColour (colour);
-                g.fillEllipse (dot);
-            }
+            if (clipEachDot && ! g.reduceClipRegion (dot.getSmallestIntegerContainer().expanded (1)))
+                return;
+
+            g.setColour (colour);
+            g.fillEllipse (dot);
         };
 
         for (int channel = 0; channel < 2; ++channel)
