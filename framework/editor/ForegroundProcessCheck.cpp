@@ -43,9 +43,17 @@ struct LinuxReadings
     ::Window activeWindow = None;
     bool activeWindowIsOurs = true;
 
-    /** The last answer for the root window, and the watch's count of active-window changes it was read at. */
+    /** The last answer for the root window and the watch's count of active-window changes it was read at;
+        unless the process alone gave it, also the editor's window it was read for and the watch's count of
+        that window's moves. */
     bool foregroundAnswer = true;
     std::uint64_t foregroundAnsweredAtChanges = 0;
+    bool foregroundAnsweredByTheProcess = true;
+    ::Window foregroundAnsweredForWindow = None;
+    std::uint64_t foregroundAnsweredAtMoves = 0;
+
+    /** Where tests have the active window named instead of the root window; None for the root window. */
+    ::Window holderForTesting = None;
 };
 
 LinuxReadings& linuxReadings()
@@ -53,11 +61,49 @@ LinuxReadings& linuxReadings()
     static LinuxReadings readings;
     return readings;
 }
+
+/** Whether `window` is `ancestor` or lies inside it, asked of the X server one level at a time (the caller
+    holds the X lock). */
+bool isWithin (::Display* display, ::Window window, ::Window ancestor)
+{
+    auto* x11 = juce::X11Symbols::getInstance();
+
+    // The depth is bounded: a window tree is never this deep, and the walk must end whatever the server says.
+    for (int depth = 0; depth < 64 && window != None; ++depth)
+    {
+        if (window == ancestor)
+            return true;
+
+        ::Window root = None, parent = None;
+        ::Window* children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (x11->xQueryTree (display, window, &root, &parent, &children, &numChildren) == 0)
+            return false;
+
+        if (children != nullptr)
+            x11->xFree (children);
+
+        if (parent == root)
+            return false;
+
+        window = parent;
+    }
+
+    return false;
+}
 } // namespace
 
 void ForegroundProcessCheck::forgetReadings()
 {
+    const auto holder = linuxReadings().holderForTesting;
     linuxReadings() = {};
+    linuxReadings().holderForTesting = holder;
+}
+
+void ForegroundProcessCheck::setActiveWindowHolderForTesting (unsigned long activeWindowHolder)
+{
+    linuxReadings().holderForTesting = (::Window) activeWindowHolder;
 }
 
 bool ForegroundProcessCheck::isActiveWindowOfThisProcess (void* displayHandle, unsigned long activeWindowHolder)
@@ -81,8 +127,10 @@ bool ForegroundProcessCheck::readActiveWindow (void* displayHandle, unsigned lon
 
     if (readings.display != display)
     {
+        const auto holderForTesting = readings.holderForTesting;
         readings = {};
         readings.display = display;
+        readings.holderForTesting = holderForTesting;
     }
 
     const auto activeWindowAtom = Atoms::getIfExists (display, "_NET_ACTIVE_WINDOW");
@@ -104,28 +152,32 @@ bool ForegroundProcessCheck::readActiveWindow (void* displayHandle, unsigned lon
     if (activeWindow == None)
         return true;
 
-    if (activeWindow == readings.activeWindow && activeWindowHolder == readings.holder)
-        return readings.activeWindowIsOurs;
-
-    GetXProperty pid (display, activeWindow, pidAtom, 0, 1, false, XA_CARDINAL);
-
-    if (! pid.success || pid.data == nullptr || pid.numItems == 0 || pid.actualFormat != 32)
+    if (activeWindow != readings.activeWindow || activeWindowHolder != readings.holder)
     {
-        lastsWhileTheActiveWindowStays = false; // the window may not have named its process yet
-        return true;
+        GetXProperty pid (display, activeWindow, pidAtom, 0, 1, false, XA_CARDINAL);
+
+        if (! pid.success || pid.data == nullptr || pid.numItems == 0 || pid.actualFormat != 32)
+        {
+            lastsWhileTheActiveWindowStays = false; // the window may not have named its process yet
+            return true;
+        }
+
+        readings.holder = activeWindowHolder;
+        readings.activeWindow = activeWindow;
+        readings.activeWindowIsOurs = *reinterpret_cast<unsigned long*> (pid.data) == (unsigned long) ::getpid();
     }
 
-    readings.holder = activeWindowHolder;
-    readings.activeWindow = activeWindow;
-    readings.activeWindowIsOurs = *reinterpret_cast<unsigned long*> (pid.data) == (unsigned long) ::getpid();
     return readings.activeWindowIsOurs;
 }
 #endif
 
-bool ForegroundProcessCheck::isThisProcessInForeground()
+bool ForegroundProcessCheck::isThisProcessInForeground (const juce::Component* editor)
 {
     if (auto& query = queryOverride())
         return query();
+
+    auto* peer = editor != nullptr ? editor->getPeer() : nullptr;
+    auto* editorWindow = peer != nullptr ? peer->getNativeHandle() : nullptr;
 
    #if JUCE_WINDOWS
     auto* foreground = ::GetForegroundWindow();
@@ -134,8 +186,15 @@ bool ForegroundProcessCheck::isThisProcessInForeground()
         return true;
 
     DWORD processId = 0;
-    ::GetWindowThreadProcessId (foreground, &processId);
-    return processId == ::GetCurrentProcessId();
+
+    if (::GetWindowThreadProcessId (foreground, &processId) == 0 || processId == 0)
+        return true;
+
+    if (processId == ::GetCurrentProcessId())
+        return true;
+
+    // A host that runs the plug-in in a process of its own holds the editor's window in one of its windows.
+    return editorWindow != nullptr && ::GetAncestor (static_cast<HWND> (editorWindow), GA_ROOT) == foreground;
    #elif JUCE_LINUX || JUCE_BSD
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
 
@@ -144,24 +203,37 @@ bool ForegroundProcessCheck::isThisProcessInForeground()
 
     auto* display = windowSystem->getDisplay();
     auto& readings = linuxReadings();
+    const auto window = (::Window) (juce::pointer_sized_uint) editorWindow;
 
-    // While a watch hears the active window change, the last answer holds until it does.
-    const auto* watch = WindowChangeWatch::getListening();
+    // While a watch hears the active window change, the last answer holds until it does. An answer that
+    // holds the editor's window in another process's window holds for that editor's window only, and only
+    // while the watch hears that window or one holding it neither move nor change parent.
+    const auto* watch = readings.holderForTesting == None ? WindowChangeWatch::getListening() : nullptr;
     const auto changes = watch != nullptr ? watch->getActiveWindowChanges() : 0;
+    const auto moves = watch != nullptr && window != None ? watch->getMoves (editorWindow) : 0;
 
-    if (changes != 0 && changes == readings.foregroundAnsweredAtChanges && readings.display == display)
+    if (changes != 0 && changes == readings.foregroundAnsweredAtChanges && readings.display == display
+        && (readings.foregroundAnsweredByTheProcess
+            || (window == readings.foregroundAnsweredForWindow && moves != 0 && moves == readings.foregroundAnsweredAtMoves)))
         return readings.foregroundAnswer;
 
-    ::Window root = None;
-    {
-        juce::XWindowSystemUtilities::ScopedXLock xLock;
-        root = juce::X11Symbols::getInstance()->xDefaultRootWindow (display);
-    }
+    juce::XWindowSystemUtilities::ScopedXLock xLock;
+    auto holder = readings.holderForTesting;
+
+    if (holder == None)
+        holder = juce::X11Symbols::getInstance()->xDefaultRootWindow (display);
 
     bool lasts = false;
-    const auto answer = readActiveWindow (display, (unsigned long) root, lasts);
+    const auto ours = readActiveWindow (display, (unsigned long) holder, lasts);
+
+    // A host that runs the plug-in in a process of its own holds the editor's window in one of its windows.
+    const auto answer = ours || (window != None && isWithin (display, window, readings.activeWindow));
+
     readings.foregroundAnswer = answer;
     readings.foregroundAnsweredAtChanges = lasts ? changes : 0;
+    readings.foregroundAnsweredByTheProcess = ours;
+    readings.foregroundAnsweredForWindow = window;
+    readings.foregroundAnsweredAtMoves = moves;
     return answer;
    #else
     return true;

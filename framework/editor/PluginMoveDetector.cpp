@@ -86,31 +86,22 @@ void PluginMoveDetector::notify (Callback&& callback)
 
 void PluginMoveDetector::timerCallback()
 {
-    const auto inForeground = ForegroundProcessCheck::isThisProcessInForeground();
-
-    if (inForeground != hostInForeground)
-    {
-        hostInForeground = inForeground;
-        notify ([inForeground] (Listener& l) { l.hostActivationChanged (! inForeground); });
-    }
-
-    if (! inForeground || editor == nullptr)
-        return;
-
     // Found again once it has been given a parent: the first tick runs as the editor is made, before the
     // host (the plug-in wrapper) puts it into its window.
-    if (topLevelComponent == nullptr || topLevelComponent->getParentComponent() != nullptr)
+    if (editor != nullptr && (topLevelComponent == nullptr || topLevelComponent->getParentComponent() != nullptr))
         topLevelComponent = editor->getTopLevelComponent();
 
-    if (topLevelComponent == nullptr || ! topLevelComponent->isOnDesktop())
-        return;
+    const auto hostWindowPeer = [this]
+    {
+        return topLevelComponent != nullptr && topLevelComponent->isOnDesktop() ? topLevelComponent->getPeer()
+                                                                                : nullptr;
+    };
 
-    auto* peer = topLevelComponent->getPeer();
+    // Watched also while the host is in the background: the foreground check keeps its answer for the
+    // editor's window until the watch hears that window or one holding it move or change parent.
+    auto* peer = hostWindowPeer();
 
-    if (peer == nullptr)
-        return;
-
-    if (auto* window = peer->getNativeHandle(); window != watchedWindow)
+    if (auto* window = peer != nullptr ? peer->getNativeHandle() : nullptr; window != watchedWindow)
     {
         if (watchedWindow != nullptr)
             windowChanges->unwatch (watchedWindow);
@@ -121,6 +112,23 @@ void PluginMoveDetector::timerCallback()
         if (window != nullptr)
             windowChanges->watch (window);
     }
+
+    const auto inForeground = ForegroundProcessCheck::isThisProcessInForeground (editor.getComponent());
+
+    if (inForeground != hostInForeground)
+    {
+        hostInForeground = inForeground;
+        notify ([inForeground] (Listener& l) { l.hostActivationChanged (! inForeground); });
+    }
+
+    if (! inForeground || editor == nullptr)
+        return;
+
+    // Asked again: a listener may have changed the windows.
+    peer = hostWindowPeer();
+
+    if (peer == nullptr)
+        return;
 
     // Where the window system tells of moves, its position is asked only after one.
     const auto moves = windowChanges->getMoves (watchedWindow);

@@ -46,7 +46,7 @@ void TooltipDisplayComponent::timerCallback()
 
     juce::String tooltip;
 
-    if (component != nullptr && ForegroundProcessCheck::isThisProcessInForeground()
+    if (component != nullptr && ForegroundProcessCheck::isThisProcessInForeground (this)
         && ! component->isCurrentlyBlockedByAnotherModalComponent())
     {
         if (auto* client = dynamic_cast<juce::TooltipClient*> (component))

@@ -93,10 +93,53 @@ namespace
         return child;
     }
 
+   #if JUCE_WINDOWS
+    /** The path the system resolves an open folder to, with every junction and folder link on the way
+        followed, or an empty text when the folder cannot be opened or its path not read. */
+    juce::String finalFolderPath (const juce::File& folder)
+    {
+        // No access asked for: the handle only names the folder, so a folder that cannot be read still opens.
+        auto* handle = CreateFileW (folder.getFullPathName().toWideCharPointer(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+
+        if (handle == INVALID_HANDLE_VALUE)
+            return {};
+
+        juce::String path;
+
+        // Some network file systems cannot normalise a path; the path as opened still has the links resolved.
+        for (const auto flags : { (DWORD) FILE_NAME_NORMALIZED, (DWORD) FILE_NAME_OPENED })
+        {
+            const auto length = GetFinalPathNameByHandleW (handle, nullptr, 0, flags);
+
+            if (length == 0)
+                continue;
+
+            juce::HeapBlock<WCHAR> buffer ((size_t) length + 1, true);
+
+            if (const auto written = GetFinalPathNameByHandleW (handle, buffer, length + 1, flags);
+                written > 0 && written <= length)
+            {
+                path = juce::String (buffer.get());
+                break;
+            }
+        }
+
+        CloseHandle (handle);
+        return path;
+    }
+   #endif
+
     /** A key that is the same for every path of one folder, whatever links lead there. */
     juce::String canonicalFolderKey (const juce::File& folder)
     {
        #if JUCE_WINDOWS
+        // A junction or folder link that leads back up the tree gives the folder a new path at each turn,
+        // so the key is the path the system resolves it to. Names differ in case only on the same folder.
+        if (const auto resolved = finalFolderPath (folder); resolved.isNotEmpty())
+            return resolved.toLowerCase();
+
         return folder.getFullPathName().toLowerCase();
        #else
         char resolved[PATH_MAX + 1] = {};

@@ -258,6 +258,11 @@ bool UpdateChecker::fetchDocument (const juce::String& documentName, juce::Strin
         if (stream.isError() || threadShouldExit())
             return false;
 
+        // A connection dropped or stalled in the middle of the body ends some streams quietly (WinINet's
+        // reports no error): a body shorter than its headers announced is no reply.
+        if (const auto announced = stream.getTotalLength(); announced >= 0 && (juce::int64) reply.getSize() < announced)
+            return false;
+
         replyText = juce::String::createStringFromData (reply.getData(), (int) reply.getSize());
         return true;
     }();

@@ -153,7 +153,7 @@ void LocalHttpServer::answer (juce::StreamingSocket& client, const Reply& reply)
                          + "Content-Type: text/plain; charset=utf-8\r\nConnection: close\r\n";
     if (reply.sendContentLength)
         response += "Content-Length: " + std::to_string (reply.body.size()) + "\r\n";
-    response += "\r\n" + reply.body;
+    response += "\r\n" + reply.body.substr (0, reply.bodyBytesSent);
 
     size_t sent = 0;
 

@@ -27,6 +27,9 @@ public:
         std::string body;
         bool sendContentLength = true;
         bool neverAnswer = false; ///< accept and read the request, then stay silent until stopped
+        /** Sends only this many bytes of the body (its full length still announced), then closes the
+            connection, as a connection dropped half-way through would. */
+        std::size_t bodyBytesSent = std::string::npos;
     };
 
     /** Called on the server's thread with the request path (e.g. "/releaseNotes/x/lastVersion.php"). */

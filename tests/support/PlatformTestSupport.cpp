@@ -1,4 +1,11 @@
+#if defined (__linux__)
+ // The X11 declarations, so a test can name the active window on a window of its own.
+ #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#endif
+
 #include "support/PlatformTestSupport.h"
+
+#include "framework/editor/ForegroundProcessCheck.h"
 
 #if JUCE_WINDOWS
  #include <windows.h>
@@ -55,6 +62,57 @@ juce::File makeShortcut (const juce::File& place, const juce::File& target)
    #endif
 }
 
+juce::File makeFolderLink (const juce::File& place, const juce::File& target)
+{
+   #if JUCE_WINDOWS
+    if (runsUnderWine())
+    {
+        // Wine's own name for its Unix path of a file; the link is made by a Unix program, which Wine starts
+        // like any other but whose end it cannot wait for: the link is waited for instead.
+        using UnixFileName = char* (CDECL*) (LPCWSTR);
+        const auto toUnix = reinterpret_cast<UnixFileName> (
+            reinterpret_cast<void*> (GetProcAddress (GetModuleHandleW (L"kernel32.dll"), "wine_get_unix_file_name")));
+
+        if (toUnix == nullptr)
+            return {};
+
+        const auto unixPath = [toUnix] (const juce::File& f)
+        {
+            auto* name = toUnix (f.getFullPathName().toWideCharPointer());
+            const auto path = juce::String::fromUTF8 (name != nullptr ? name : "");
+            HeapFree (GetProcessHeap(), 0, name);
+            return path;
+        };
+
+        const auto command = "/bin/ln -s " + unixPath (target).quoted() + " " + unixPath (place).quoted();
+        juce::HeapBlock<WCHAR> commandLine ((size_t) command.length() + 1, true);
+        command.copyToUTF16 (commandLine.get(), (size_t) (command.length() + 1) * sizeof (WCHAR));
+
+        STARTUPINFOW startup {};
+        startup.cb = sizeof (startup);
+        PROCESS_INFORMATION info {};
+
+        if (! CreateProcessW (nullptr, commandLine.get(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+            return {};
+
+        CloseHandle (info.hThread);
+        CloseHandle (info.hProcess);
+
+        for (int i = 0; i < 500 && ! place.isDirectory(); ++i)
+            Sleep (10);
+
+        return place.isDirectory() ? place : juce::File();
+    }
+
+    const DWORD flags = SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2; // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    return CreateSymbolicLinkW (place.getFullPathName().toWideCharPointer(), target.getFullPathName().toWideCharPointer(), flags)
+               && place.isDirectory() ? place : juce::File();
+   #else
+    return ::symlink (target.getFullPathName().toRawUTF8(), place.getFullPathName().toRawUTF8()) == 0
+               ? place : juce::File();
+   #endif
+}
+
 bool filePermissionsBind()
 {
    #if JUCE_WINDOWS
@@ -68,6 +126,59 @@ void makeActiveWindow ([[maybe_unused]] juce::Component& c)
 {
    #if JUCE_WINDOWS
     c.toFront (true);
+   #endif
+}
+
+ScopedForegroundWindow::ScopedForegroundWindow()
+{
+   #if JUCE_LINUX
+    holder = std::make_unique<juce::Component>();
+    holder->setBounds (0, 0, 10, 10);
+    holder->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    vm::pluginCore::ForegroundProcessCheck::setActiveWindowHolderForTesting (
+        (unsigned long) (juce::pointer_sized_uint) holder->getWindowHandle());
+   #endif
+}
+
+ScopedForegroundWindow::~ScopedForegroundWindow()
+{
+   #if JUCE_LINUX
+    vm::pluginCore::ForegroundProcessCheck::setActiveWindowHolderForTesting (0);
+    vm::pluginCore::ForegroundProcessCheck::forgetReadings();
+   #endif
+}
+
+bool ScopedForegroundWindow::set (void* nativeWindow)
+{
+   #if JUCE_WINDOWS
+    SetForegroundWindow (static_cast<HWND> (nativeWindow));
+    return GetForegroundWindow() == static_cast<HWND> (nativeWindow);
+   #elif JUCE_LINUX
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* x11 = juce::X11Symbols::getInstance();
+    const auto value = (unsigned long) (juce::pointer_sized_uint) nativeWindow;
+    x11->xChangeProperty (display, (::Window) (juce::pointer_sized_uint) holder->getWindowHandle(),
+                          x11->xInternAtom (display, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*> (&value), 1);
+    x11->xSync (display, False);
+    return true;
+   #else
+    juce::ignoreUnused (nativeWindow);
+    return false;
+   #endif
+}
+
+juce::uint32 thisProcessId()
+{
+   #if JUCE_WINDOWS
+    return (juce::uint32) GetCurrentProcessId();
+   #else
+    return (juce::uint32) ::getpid();
    #endif
 }
 

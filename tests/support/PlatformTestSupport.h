@@ -3,7 +3,7 @@
 // What tests need from the system beside JUCE: shortcuts, who file permissions bind, held keys.
 // Tests state each platform's expectation through onPlatform.
 
-#include <JuceHeader.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace vm::test
 {
@@ -43,6 +43,12 @@ juce::File shortcutFileFor (const juce::File& place);
     `place`), or no file when it could not be made. */
 juce::File makeShortcut (const juce::File& place, const juce::File& target);
 
+/** Makes a folder link at `place` that leads to the folder `target`, as the system's own tools do: a
+    symbolic link on Linux; on Windows a directory symbolic link (under Wine, whose CreateSymbolicLinkW makes
+    nothing, a Unix symbolic link, which Wine shows as one). Returns the link, or no file when it could
+    not be made. */
+juce::File makeFolderLink (const juce::File& place, const juce::File& target);
+
 /** Whether file permissions bind this process: not for the superuser on Linux, who may write anywhere.
     On Windows a read-only file is refused by the file functions JUCE calls whoever asks. */
 bool filePermissionsBind();
@@ -53,6 +59,28 @@ bool filePermissionsBind();
     the test processes share would close the others' menus; without a window manager no window is active
     and the process counts as in front. */
 void makeActiveWindow (juce::Component& c);
+
+/** Makes a native window the foreground one while the object lives, as the user does by clicking into it.
+    Windows: SetForegroundWindow. Linux: the window is named active on a window of this process that the
+    foreground check reads instead of the root window (ForegroundProcessCheck), since making it active on
+    the one virtual display that the test processes share would close the others' menus. */
+class ScopedForegroundWindow
+{
+public:
+    ScopedForegroundWindow();
+    ~ScopedForegroundWindow();
+
+    /** Makes the window the foreground one; false when the window system did not. */
+    bool set (void* nativeWindow);
+
+private:
+    std::unique_ptr<juce::Component> holder;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedForegroundWindow)
+};
+
+/** This process's id. */
+juce::uint32 thisProcessId();
 
 /** True when this Windows program runs under Wine rather than Windows. */
 bool runsUnderWine();

@@ -2,6 +2,7 @@
 // touches the real user's settings or presets, and test processes running side by side never share a
 // settings file; JUCE's message manager exists for the whole run.
 
+#include "support/ForeignWindows.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/VirtualDisplay.h"
 
@@ -89,16 +90,49 @@ void useEnglishInterface()
 void useDesktopOfItsOwn()
 {
    #if JUCE_WINDOWS
-    const auto name = "brolt2-test-" + juce::String ((int) GetCurrentProcessId());
+    const auto name = vm::test::ForeignWindows::desktopNameFor ((juce::uint32) GetCurrentProcessId());
     if (auto* desktop = CreateDesktopW (name.toWideCharPointer(), nullptr, nullptr, 0, GENERIC_ALL, nullptr))
         SetThreadDesktop (desktop);
    #endif
+}
+
+/** The process that ForeignWindows (support/ForeignWindows.h) starts from this executable: two windows of
+    its own on the given desktop (Windows; the test process's, so that they can hold its windows and be in
+    front of them), their native handles printed on one line, then a message loop until it is ended, or
+    after two minutes should its test process be gone. */
+int runForeignWindows ([[maybe_unused]] const char* desktopName)
+{
+   #if JUCE_WINDOWS
+    if (auto* desktop = OpenDesktopA (desktopName, 0, FALSE, GENERIC_ALL))
+        SetThreadDesktop (desktop);
+   #endif
+
+    brolt2::test::VirtualDisplay virtualDisplay;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    juce::Component holder, other;
+    int x = 60;
+
+    for (auto* window : { &holder, &other })
+    {
+        window->setBounds (x, 60, 640, 480);
+        window->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        window->setVisible (true);
+        x += 700;
+    }
+
+    std::cout << (juce::pointer_sized_uint) holder.getWindowHandle() << ' '
+              << (juce::pointer_sized_uint) other.getWindowHandle() << std::endl;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (120000);
+    return 0;
 }
 
 } // namespace
 
 int main (int argc, char** argv)
 {
+    if (argc == 3 && std::string (argv[1]) == vm::test::ForeignWindows::processOption)
+        return runForeignWindows (argv[2]);
+
     testing::InitGoogleTest (&argc, argv);
 
     juce::File home;

@@ -2,6 +2,8 @@
 #include "framework/editor/TooltipDisplayComponent.h"
 #include "tests/framework/editor/EditorTestSupport.h"
 
+#include "framework/editor/PluginMoveDetector.h"
+#include "support/ForeignWindows.h"
 #include "support/HostEventRecorder.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +220,49 @@ TEST_F (TooltipInEditor, FollowsTheHoveredControlAndGoesBlankWhileAnotherProcess
     // Over a component without a tooltip the display clears.
     hover (editor->plain);
     EXPECT_TRUE (shows ({}));
+}
+
+/** A host that runs its plug-ins in a process of their own puts the editor's window into one of its own
+    windows, which is in front while the user works in it: the tooltips show then, and the move detector
+    counts the host as in front; a window of another process in front still hides them. */
+TEST_F (TooltipInEditor, ShowsWhileTheWindowOfAnotherProcessThatHoldsTheEditorIsInFront)
+{
+    vm::test::ForeignWindows foreign;
+    ASSERT_TRUE (foreign.isRunning());
+
+    editor->addToDesktop (0, foreign.holder);
+    editor->setTopLeftPosition (0, 0);
+    editor->setVisible (true);
+    vm::test::pumpMessages (50);
+
+    vm::test::ScopedForegroundWindow front;
+    ASSERT_TRUE (front.set (foreign.holder));
+
+    vm::pluginCore::PluginMoveDetector detector (*editor);
+    struct : vm::pluginCore::PluginMoveDetector::Listener
+    {
+        void hostWindowMoved() override {}
+        void hostActivationChanged (bool inBackground) override { activations.push_back (inBackground); }
+        std::vector<bool> activations;
+    } heard;
+    detector.addListener (&heard);
+
+    hover (*editor->slider.slider);
+    EXPECT_TRUE (shows ("Drive: the **amount** of saturation"));
+    EXPECT_TRUE (ForegroundProcessCheck::isThisProcessInForeground (editor.get()));
+    EXPECT_FALSE (ForegroundProcessCheck::isThisProcessInForeground()) << "by its process alone";
+
+    ASSERT_TRUE (front.set (foreign.other));
+    EXPECT_TRUE (shows ({}));
+    detector.timerCallback();
+
+    ASSERT_TRUE (front.set (foreign.holder));
+    EXPECT_TRUE (shows ("Drive: the **amount** of saturation"));
+    detector.timerCallback();
+    EXPECT_EQ (heard.activations, (std::vector<bool> { true, false }));
+
+    detector.removeListener (&heard);
+    editor->removeFromDesktop();
 }
 
 TEST_F (TooltipInEditor, AComponentOfAnotherWindowLeavesTheDisplayAsItIs)

@@ -4,6 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
 namespace
 {
 using namespace vm::pluginCore;
@@ -154,6 +163,7 @@ struct FolderSearch : public ::testing::Test
     {
         return folderContainsMatchingFile (folder, juce::File::findFiles, recursive, "*.vmpreset");
     }
+
 };
 
 TEST_F (FolderSearch, PresetsInSubfoldersAreFoundOnlyWhenSearchingRecursively)
@@ -228,6 +238,70 @@ TEST_F (FolderSearch, ShortcutLoopsEndTheSearch)
     EXPECT_TRUE (containsPreset (top, true));
     EXPECT_TRUE (containsPreset (vm::test::shortcutFileFor (top.getChildFile ("a/b/up")), true));
 }
+
+/** Runs a search on a thread of its own and gives its result if it ends within a minute: a search caught in
+    a loop fails its test instead of holding up the whole run. */
+template <typename Search>
+auto endsWithin (Search search) -> std::optional<decltype (search())>
+{
+    using Result = decltype (search());
+    auto promise = std::make_shared<std::promise<Result>>();
+    auto future = promise->get_future();
+    std::thread ([promise, search] { promise->set_value (search()); }).detach();
+
+    if (future.wait_for (std::chrono::minutes (1)) != std::future_status::ready)
+        return std::nullopt;
+
+    return future.get();
+}
+
+struct FolderLinkLoop
+{
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> links; ///< where each link is, and the folder it leads to
+};
+
+void PrintTo (const FolderLinkLoop& loop, std::ostream* os) { *os << loop.name; }
+
+class FolderLinkLoops : public FolderSearch, public ::testing::WithParamInterface<FolderLinkLoop> {};
+
+/** Folder links (symbolic links; on Windows junctions and directory links too) that lead back up the tree
+    give a folder a new path at every turn: each folder is still searched once. */
+TEST_P (FolderLinkLoops, EachPresetIsFoundOnceAndTheSearchEnds)
+{
+    const auto top = makeFolder ("top");
+    makeFolder ("top/sub");
+
+    for (const auto& [place, target] : GetParam().links)
+        ASSERT_NE (vm::test::makeFolderLink (root.getChildFile (place), root.getChildFile (target)), juce::File()) << place;
+
+    const auto search = [top] { return folderContainsMatchingFile (top, juce::File::findFiles, true, "*.vmpreset"); };
+    EXPECT_EQ (endsWithin (search), std::optional<bool> (false)) << "no preset";
+
+    makeFile ("top/first.vmpreset");
+    makeFile ("top/sub/second.vmpreset");
+
+    const auto found = endsWithin ([top]
+    {
+        std::vector<std::string> paths;
+        for (const auto& file : findMatchingFilesRecursively (top, "*.vmpreset"))
+            paths.push_back (file.getRelativePathFrom (top).replaceCharacter ('\\', '/').toStdString());
+
+        std::sort (paths.begin(), paths.end());
+        return paths;
+    });
+    ASSERT_TRUE (found.has_value()) << "the search did not end";
+    EXPECT_EQ (*found, (std::vector<std::string> { "first.vmpreset", "sub/second.vmpreset" }));
+    EXPECT_EQ (endsWithin (search), std::optional<bool> (true));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Shapes, FolderLinkLoops,
+    ::testing::Values (
+        FolderLinkLoop { "OneLinkToItself", { { "top/self", "top" } } },
+        FolderLinkLoop { "TwoLinksToItself", { { "top/self", "top" }, { "top/again", "top" } } },
+        FolderLinkLoop { "LinkToTheParent", { { "top/sub/up", "top" } } }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (FolderSearch, FolderOnlySearchCountsShortcutsToFolders)
 {

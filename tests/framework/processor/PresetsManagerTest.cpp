@@ -477,7 +477,7 @@ TEST_F (PresetsManagerTest, SaveDialogStartsInTheCurrentUserPresetFolderWhenNoFo
     EXPECT_EQ (manager.getSaveDialogStartFolder(), folders.user());
 }
 
-#if ! JUCE_WINDOWS && ! JUCE_MAC
+#if ! JUCE_MAC
 TEST_F (PresetsManagerTest, NamesWithoutExtensionGetItAndAskBeforeReplacing)
 {
     int asked = 0;
@@ -511,6 +511,7 @@ TEST_F (PresetsManagerTest, NamesWithDotsGetTheExtensionUnlessTheyEndWithIt)
     const std::pair<const char*, const char*> names[] = { { "Lead 2.0", "Lead 2.0.vmpreset" },
                                                           { "My.Preset", "My.Preset.vmpreset" },
                                                           { "v1.2.3 bass", "v1.2.3 bass.vmpreset" },
+                                                          { "Bass.txt", "Bass.txt.vmpreset" },
                                                           { "Done.vmpreset", "Done.vmpreset" },
                                                           { "Loud.VMPRESET", "Loud.VMPRESET" } };
 
@@ -525,7 +526,7 @@ TEST_F (PresetsManagerTest, NamesWithDotsGetTheExtensionUnlessTheyEndWithIt)
         EXPECT_TRUE (manager.setAsDefaultPreset (saved)) << typed;
     }
 
-    EXPECT_EQ (folders.user().findChildFiles (juce::File::findFiles, false, "*").size(), 5);
+    EXPECT_EQ (folders.user().findChildFiles (juce::File::findFiles, false, "*").size(), 6);
 }
 #endif
 

@@ -247,7 +247,9 @@ INSTANTIATE_TEST_SUITE_P (
         FailureCase { "NotFoundStatus", { 404, "winVersion:9.0.0", true, false } },
         FailureCase { "ServerError", { 500, "winVersion:9.0.0", true, false } },
         FailureCase { "OversizedWithLength", { 200, oversizedBody(), true, false } },
-        FailureCase { "OversizedWithoutLength", { 200, oversizedBody(), false, false } }),
+        FailureCase { "OversizedWithoutLength", { 200, oversizedBody(), false, false } },
+        // The connection closes half-way through the body: "winVersion:9.0" arrives of the announced record.
+        FailureCase { "CutOffHalfWayThroughTheBody", { 200, "winVersion:9.0.0;winReleaseDate:99", true, false, 14 } }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (CheckerFixture, ReplyOfExactlyTheSizeLimitIsAccepted)
