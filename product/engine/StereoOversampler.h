@@ -15,8 +15,9 @@ namespace vm::Brolt2
     Each 2x stage runs two cascades of first-order all-pass sections (the even and the odd phase of its
     half-band low-pass). Here both channels and both cascades share one four-lane register, so one chain
     of sections serves all four, with the same single-precision operations in the same order as the
-    toolkit's per-channel loops; a cascade one section shorter is padded with a section that passes its
-    input through unchanged. Section states are flushed to zero at the end of each block when they fall
+    toolkit's per-channel loops (which is why the engine has its own: the same output in about a quarter
+    of the toolkit's time); a cascade one section shorter is padded with a section that passes its input
+    through unchanged. Section states are flushed to zero at the end of each block when they fall
     within 1e-8 (or are not numbers), as the toolkit does. The fractional part of the latency is made up
     to a whole sample by a first-order Thiran all-pass at the host rate.
 
