@@ -60,9 +60,9 @@ bool folderContainsMatchingFile (const juce::File& folder,
 /** Every existing file whose name matches the wildcard at any depth below a folder (hidden files included), each
     named by its path below that folder, in the order of a depth-first walk.
 
-    Links to folders are walked under their own names, so every result lies below the folder by its path;
-    each folder is searched at most once, so links that lead back up the tree end the search instead of
-    looping. Windows shell shortcuts (".lnk") are ordinary files here. */
+    Links to folders (on Windows junctions too) are walked under their own names, so every result lies below
+    the folder by its path; each folder is searched at most once, so links that lead back up the tree end the
+    search instead of looping. Windows shell shortcuts (".lnk") are ordinary files here. */
 juce::Array<juce::File> findMatchingFilesRecursively (const juce::File& folder, const juce::String& wildcard);
 
 } // namespace vm::pluginCore

@@ -109,15 +109,16 @@ int runForeignWindows ([[maybe_unused]] const char* desktopName)
 
     brolt2::test::VirtualDisplay virtualDisplay;
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    // Near the top of the screen, where Wine hands a desktop of its own the mouse events that tests send its
+    // windows (farther down it did not); the holder is large enough for an editor.
     juce::Component holder, other;
-    int x = 60;
+    holder.setBounds (100, 100, 1200, 800);
+    other.setBounds (1400, 100, 600, 400);
 
     for (auto* window : { &holder, &other })
     {
-        window->setBounds (x, 60, 640, 480);
         window->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         window->setVisible (true);
-        x += 700;
     }
 
     std::cout << (juce::pointer_sized_uint) holder.getWindowHandle() << ' '

@@ -249,6 +249,7 @@ TEST_F (TooltipInEditor, ShowsWhileTheWindowOfAnotherProcessThatHoldsTheEditorIs
 
     hover (*editor->slider.slider);
     EXPECT_TRUE (shows ("Drive: the **amount** of saturation"));
+    vm::test::saveSnapshot (*editor, "editor-tooltip-in-another-process-window");
     EXPECT_TRUE (ForegroundProcessCheck::isThisProcessInForeground (editor.get()));
     EXPECT_FALSE (ForegroundProcessCheck::isThisProcessInForeground()) << "by its process alone";
 
