@@ -51,15 +51,19 @@ struct LinuxReadings
     bool foregroundAnsweredByTheProcess = true;
     ::Window foregroundAnsweredForWindow = None;
     std::uint64_t foregroundAnsweredAtMoves = 0;
-
-    /** Where tests have the active window named instead of the root window; None for the root window. */
-    ::Window holderForTesting = None;
 };
 
 LinuxReadings& linuxReadings()
 {
     static LinuxReadings readings;
     return readings;
+}
+
+/** Where tests have the active window named instead of the root window; None for the root window. */
+::Window& activeWindowHolderForTesting()
+{
+    static ::Window holder = None;
+    return holder;
 }
 
 /** Whether `window` is `ancestor` or lies inside it, asked of the X server one level at a time (the caller
@@ -96,14 +100,12 @@ bool isWithin (::Display* display, ::Window window, ::Window ancestor)
 
 void ForegroundProcessCheck::forgetReadings()
 {
-    const auto holder = linuxReadings().holderForTesting;
     linuxReadings() = {};
-    linuxReadings().holderForTesting = holder;
 }
 
 void ForegroundProcessCheck::setActiveWindowHolderForTesting (unsigned long activeWindowHolder)
 {
-    linuxReadings().holderForTesting = (::Window) activeWindowHolder;
+    activeWindowHolderForTesting() = (::Window) activeWindowHolder;
 }
 
 bool ForegroundProcessCheck::isActiveWindowOfThisProcess (void* displayHandle, unsigned long activeWindowHolder)
@@ -127,10 +129,8 @@ bool ForegroundProcessCheck::readActiveWindow (void* displayHandle, unsigned lon
 
     if (readings.display != display)
     {
-        const auto holderForTesting = readings.holderForTesting;
         readings = {};
         readings.display = display;
-        readings.holderForTesting = holderForTesting;
     }
 
     const auto activeWindowAtom = Atoms::getIfExists (display, "_NET_ACTIVE_WINDOW");
@@ -208,7 +208,7 @@ bool ForegroundProcessCheck::isThisProcessInForeground (const juce::Component* e
     // While a watch hears the active window change, the last answer holds until it does. An answer that
     // holds the editor's window in another process's window holds for that editor's window only, and only
     // while the watch hears that window or one holding it neither move nor change parent.
-    const auto* watch = readings.holderForTesting == None ? WindowChangeWatch::getListening() : nullptr;
+    const auto* watch = activeWindowHolderForTesting() == None ? WindowChangeWatch::getListening() : nullptr;
     const auto changes = watch != nullptr ? watch->getActiveWindowChanges() : 0;
     const auto moves = watch != nullptr && window != None ? watch->getMoves (editorWindow) : 0;
 
@@ -218,7 +218,7 @@ bool ForegroundProcessCheck::isThisProcessInForeground (const juce::Component* e
         return readings.foregroundAnswer;
 
     juce::XWindowSystemUtilities::ScopedXLock xLock;
-    auto holder = readings.holderForTesting;
+    auto holder = activeWindowHolderForTesting();
 
     if (holder == None)
         holder = juce::X11Symbols::getInstance()->xDefaultRootWindow (display);

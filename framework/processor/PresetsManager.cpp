@@ -397,10 +397,9 @@ void PresetsManager::saveChosenFile (juce::File chosen)
    #if ! JUCE_MAC
     // The dialog may return a name without the preset extension: Linux's return the name as typed, and
     // Windows' adds its default extension only where the name has none of a registered type (a typed
-    // "Bass.txt" stays so).
-    // The presets menu lists only files with the extension, so add it (a name such as "Lead 2.0" has a dot
-    // but not the extension), and since the dialog only checked the name without it, ask again before
-    // replacing an existing file.
+    // "Bass.txt" stays so). The presets menu lists only files with the extension, so add it (a name such as
+    // "Lead 2.0" has a dot but not the extension), and since the dialog only checked the name without it,
+    // ask again before replacing an existing file.
     if (! chosen.getFileName().endsWithIgnoreCase (locations.fileExtension))
     {
         chosen = chosen.getSiblingFile (chosen.getFileName() + locations.fileExtension);

@@ -15,8 +15,8 @@ namespace vm::pluginCore
     as "nothing new" and never shown to the user.
 
     Only a complete HTTP 200 reply of at most `maxReplyBytes` counts: a body shorter than the length its
-    headers announced is refused as well. The request in flight is cancelled when the
-    checker is destroyed, so destruction never waits for a network timeout and the thread ends cleanly.
+    headers announced is refused as well. The request in flight is cancelled when the checker is destroyed,
+    so destruction never waits for a network timeout and the thread ends cleanly.
 
     `baseUrl` and `changeLogMode` are set on the message thread before `startThread`; listeners are added,
     removed and called on the message thread. */

@@ -108,8 +108,7 @@ juce::File makeFolderLink (const juce::File& place, const juce::File& target)
     return CreateSymbolicLinkW (place.getFullPathName().toWideCharPointer(), target.getFullPathName().toWideCharPointer(), flags)
                && place.isDirectory() ? place : juce::File();
    #else
-    return ::symlink (target.getFullPathName().toRawUTF8(), place.getFullPathName().toRawUTF8()) == 0
-               ? place : juce::File();
+    return makeShortcut (place, target); // a symbolic link, which serves files and folders alike
    #endif
 }
 

@@ -163,7 +163,6 @@ struct FolderSearch : public ::testing::Test
     {
         return folderContainsMatchingFile (folder, juce::File::findFiles, recursive, "*.vmpreset");
     }
-
 };
 
 TEST_F (FolderSearch, PresetsInSubfoldersAreFoundOnlyWhenSearchingRecursively)
