@@ -105,6 +105,12 @@ using ProductEditorInWindow = vm::test::ProductEditorInWindow;
 
 TEST_F (ProductEditorInWindow, FooterShowsTheHoveredKnobsTooltipInTheProductFonts)
 {
+    // The foreground rule has tests of its own. Here this process counts as in front: under Wine the windows
+    // that other test processes bring forward on the same desktop take the foreground from it.
+    using vm::pluginCore::ForegroundProcessCheck;
+    ForegroundProcessCheck::setQueryForTesting ([] { return true; });
+    const juce::ScopeGuard restoreQuery { [] { ForegroundProcessCheck::setQueryForTesting ({}); } };
+
     auto& editor = *rig->editor;
     auto& display = editor.getFooter().tooltipDisplay;
     const auto& productLook = editor.getProductLookAndFeel();
@@ -116,8 +122,8 @@ TEST_F (ProductEditorInWindow, FooterShowsTheHoveredKnobsTooltipInTheProductFont
     vm::test::hoverThroughWindow (drive);
     const auto expected = juce::translate ("Adjusts the amount of drive/distortion applied to the signal");
     ASSERT_TRUE (vm::test::pumpMessagesUntil ([&] { return display.text == expected; }, 2000))
-        << "shown: \"" << display.text << "\"; in front: " << vm::pluginCore::ForegroundProcessCheck::isThisProcessInForeground()
-        << "; the knob under the mouse: " << (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == &drive);
+        << "shown: \"" << display.text << "\"; the knob under the mouse: "
+        << (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == &drive);
     vm::test::pumpMessages (20);
     vm::test::saveSnapshot (editor, "product-editor-tooltip-drive-1050x413");
 }
