@@ -105,8 +105,9 @@ using ProductEditorInWindow = vm::test::ProductEditorInWindow;
 
 TEST_F (ProductEditorInWindow, FooterShowsTheHoveredKnobsTooltipInTheProductFonts)
 {
-    // The foreground rule has tests of its own. Here this process counts as in front: under Wine the windows
-    // that other test processes bring forward on the same desktop take the foreground from it.
+    // The foreground rule has tests of its own. Here this process counts as in front: under Wine a window that
+    // another test process brings forward on the display they share takes the foreground from this one,
+    // although each has a desktop of its own.
     using vm::pluginCore::ForegroundProcessCheck;
     ForegroundProcessCheck::setQueryForTesting ([] { return true; });
     const juce::ScopeGuard restoreQuery { [] { ForegroundProcessCheck::setQueryForTesting ({}); } };
