@@ -7,6 +7,8 @@
 
 #include "framework/editor/WindowChangeWatch.h"
 
+#include <map>
+
 #if JUCE_WINDOWS
  #include <windows.h>
 #elif JUCE_LINUX || JUCE_BSD
@@ -43,14 +45,21 @@ struct LinuxReadings
     ::Window activeWindow = None;
     bool activeWindowIsOurs = true;
 
-    /** The last answer for the root window and the watch's count of active-window changes it was read at;
-        unless the process alone gave it, also the editor's window it was read for and the watch's count of
-        that window's moves. */
-    bool foregroundAnswer = true;
-    std::uint64_t foregroundAnsweredAtChanges = 0;
-    bool foregroundAnsweredByTheProcess = true;
-    ::Window foregroundAnsweredForWindow = None;
-    std::uint64_t foregroundAnsweredAtMoves = 0;
+    /** Whether the active window is of this process, and the watch's count of active-window changes it was
+        read at (0: ask again next time). */
+    bool processAnswer = true;
+    std::uint64_t processAnsweredAtChanges = 0;
+
+    /** The answer for an editor's window while another process's window is active (whether that window holds
+        it), with the counts of active-window changes and of that editor window's moves it was read at. One
+        for each watched editor window, so that several open editors do not ask in turn. */
+    struct WindowAnswer
+    {
+        bool held = false;
+        std::uint64_t atChanges = 0, atMoves = 0;
+    };
+
+    std::map<::Window, WindowAnswer> windowAnswers;
 };
 
 LinuxReadings& linuxReadings()
@@ -205,36 +214,56 @@ bool ForegroundProcessCheck::isThisProcessInForeground (const juce::Component* e
     auto& readings = linuxReadings();
     const auto window = (::Window) (juce::pointer_sized_uint) editorWindow;
 
-    // While a watch hears the active window change, the last answer holds until it does. An answer that
-    // holds the editor's window in another process's window holds for that editor's window only, and only
-    // while the watch hears that window or one holding it neither move nor change parent.
+    // While a watch hears the active window change, the last reading of its process holds until it does.
+    // Where another process's window is active, the answer for an editor's window (whether that window holds
+    // it) holds, for each watched editor window, until then or until the watch hears that editor's window or
+    // one holding it move or change parent.
     const auto* watch = activeWindowHolderForTesting() == None ? WindowChangeWatch::getListening() : nullptr;
     const auto changes = watch != nullptr ? watch->getActiveWindowChanges() : 0;
     const auto moves = watch != nullptr && window != None ? watch->getMoves (editorWindow) : 0;
 
-    if (changes != 0 && changes == readings.foregroundAnsweredAtChanges && readings.display == display
-        && (readings.foregroundAnsweredByTheProcess
-            || (window == readings.foregroundAnsweredForWindow && moves != 0 && moves == readings.foregroundAnsweredAtMoves)))
-        return readings.foregroundAnswer;
+    if (changes == 0 || changes != readings.processAnsweredAtChanges || readings.display != display)
+    {
+        juce::XWindowSystemUtilities::ScopedXLock xLock;
+        auto holder = activeWindowHolderForTesting();
 
-    juce::XWindowSystemUtilities::ScopedXLock xLock;
-    auto holder = activeWindowHolderForTesting();
+        if (holder == None)
+            holder = juce::X11Symbols::getInstance()->xDefaultRootWindow (display);
 
-    if (holder == None)
-        holder = juce::X11Symbols::getInstance()->xDefaultRootWindow (display);
+        bool lasts = false;
+        readings.processAnswer = readActiveWindow (display, (unsigned long) holder, lasts);
+        readings.processAnsweredAtChanges = lasts ? changes : 0;
+    }
 
-    bool lasts = false;
-    const auto ours = readActiveWindow (display, (unsigned long) holder, lasts);
+    if (readings.processAnswer || window == None)
+        return readings.processAnswer;
+
+    auto& answers = readings.windowAnswers;
+
+    // (Only answers read while the watch listened and watched the window are kept: neither count is 0.)
+    if (const auto kept = answers.find (window);
+        kept != answers.end() && kept->second.atChanges == changes && kept->second.atMoves == moves)
+        return kept->second.held;
 
     // A host that runs the plug-in in a process of its own holds the editor's window in one of its windows.
-    const auto answer = ours || (window != None && isWithin (display, window, readings.activeWindow));
+    const auto held = [&]
+    {
+        juce::XWindowSystemUtilities::ScopedXLock xLock;
+        return isWithin (display, window, readings.activeWindow);
+    }();
 
-    readings.foregroundAnswer = answer;
-    readings.foregroundAnsweredAtChanges = lasts ? changes : 0;
-    readings.foregroundAnsweredByTheProcess = ours;
-    readings.foregroundAnsweredForWindow = window;
-    readings.foregroundAnsweredAtMoves = moves;
-    return answer;
+    // Kept for watched windows only, and only while current: nothing grows as editors open and close.
+    for (auto it = answers.begin(); it != answers.end();)
+    {
+        const auto current = watch != nullptr && it->second.atChanges == changes
+                          && watch->getMoves ((void*) (juce::pointer_sized_uint) it->first) != 0;
+        it = current ? std::next (it) : answers.erase (it);
+    }
+
+    if (changes != 0 && moves != 0)
+        answers[window] = { held, changes, moves };
+
+    return held;
    #else
     return true;
    #endif

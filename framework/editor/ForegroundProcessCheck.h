@@ -18,9 +18,10 @@ namespace vm::pluginCore
     `GetAncestor` with `GA_ROOT`; on Linux the editor's window or one above it in the X tree).
     Where nothing can be read (no foreground window, no display, no such property, a window whose process
     cannot be read) the host counts as in the foreground, so nothing is hidden for lack of information. On
-    Linux, while a WindowChangeWatch listens, the answer is kept until it hears the active window change (and,
-    for an editor's window that it watches, that window or one holding it move or change parent). Message
-    thread only. */
+    Linux, while a WindowChangeWatch listens, the answer is kept until it hears the active window change; an
+    answer that depends on an editor's window is kept for each window it watches, also until it hears that
+    window or one holding it move or change parent, so several open editors ask nothing between changes.
+    Message thread only. */
 class ForegroundProcessCheck
 {
 public:

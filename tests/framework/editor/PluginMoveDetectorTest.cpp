@@ -10,7 +10,9 @@
 #include "framework/editor/ForegroundProcessCheck.h"
 #include "framework/editor/PluginMoveDetector.h"
 #include "framework/editor/WindowChangeWatch.h"
+#include "support/ForeignWindows.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -289,6 +291,157 @@ TEST (ForegroundProcessCheck, ReadsTheActiveWindowAndItsProcessFromTheWindowSyst
     EXPECT_TRUE (isOurs()) << "no window active";
 
     EXPECT_TRUE (ForegroundProcessCheck::isActiveWindowOfThisProcess (nullptr, holder)) << "no display";
+}
+
+/** Names a window active on the root window, as a window manager does, and puts back what the root window
+    held: the screen is shared with other test processes, so the tests that use it run alone
+    (tests/CMakeLists.txt). */
+class ScopedRootActiveWindow
+{
+public:
+    ScopedRootActiveWindow()
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::XWindowSystemUtilities::GetXProperty property (display, root, atom, 0, 1, false, XA_WINDOW);
+        hadValue = property.success && property.actualType == XA_WINDOW && property.actualFormat == 32;
+
+        if (hadValue && property.numItems > 0)
+            previous.push_back (*reinterpret_cast<unsigned long*> (property.data));
+    }
+
+    ~ScopedRootActiveWindow()
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+
+        if (hadValue)
+            x11->xChangeProperty (display, root, atom, XA_WINDOW, 32, PropModeReplace,
+                                  reinterpret_cast<unsigned char*> (previous.data()), (int) previous.size());
+        else
+            x11->xDeleteProperty (display, root, atom);
+
+        x11->xSync (display, False);
+    }
+
+    void set (void* nativeWindow)
+    {
+        setWindowProperty (root, "_NET_ACTIVE_WINDOW", XA_WINDOW, (unsigned long) (juce::pointer_sized_uint) nativeWindow);
+    }
+
+private:
+    juce::X11Symbols* x11 = juce::X11Symbols::getInstance();
+    ::Display* display = juce::XWindowSystem::getInstance()->getDisplay();
+    ::Window root = x11->xDefaultRootWindow (display);
+    Atom atom = x11->xInternAtom (display, "_NET_ACTIVE_WINDOW", False);
+    bool hadValue = false;
+    std::vector<unsigned long> previous;
+};
+
+/** How many requests `poll` sends to the X server on JUCE's connection, which the foreground check reads on. */
+template <typename Poll>
+unsigned long requestsSentBy (Poll&& poll)
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    const auto before = NextRequest (display);
+    poll();
+    return NextRequest (display) - before;
+}
+
+/** Several editors open in one host while another application is in front, as a host meets them: each
+    editor's window is watched by its move detector, and the root window names the active window. Each
+    editor window's answer is read from the X server once and kept until the watch hears a change that may
+    alter it. */
+TEST (ForegroundOnTheSharedScreen, EachEditorWindowKeepsItsAnswerUntilTheWatchHearsAChange)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "No display: window tests need one (run them under xvfb-run).";
+
+    vm::test::ForeignWindows foreign; // made first and ended last: it may come to hold an editor's window
+    ASSERT_TRUE (foreign.isRunning());
+
+    // Two editors, each in a host window of this process.
+    juce::Component hostA, hostB, editorA, editorB;
+    hostA.setBounds (40, 40, 200, 150);
+    hostB.setBounds (300, 40, 200, 150);
+    for (auto [host, editor] : { std::pair { &hostA, &editorA }, std::pair { &hostB, &editorB } })
+    {
+        host->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        host->setVisible (true);
+        editor->setBounds (10, 10, 100, 100);
+        editor->addToDesktop (0, host->getWindowHandle());
+        editor->setVisible (true);
+    }
+    pump (30);
+
+    ForegroundProcessCheck::forgetReadings(); // what other tests' readings kept
+    PluginMoveDetector detectorA (editorA), detectorB (editorB);
+    juce::SharedResourcePointer<vm::pluginCore::WindowChangeWatch> watch;
+    ASSERT_TRUE (watch->isListening());
+    ASSERT_NE (watch->getMoves (editorA.getWindowHandle()), 0u) << "the detector watches its editor's window";
+
+    ScopedRootActiveWindow active;
+    std::vector<bool> answers;
+
+    // Polls both editors in turn, as their displays do, and returns the requests the polls sent.
+    const auto poll = [&] (int rounds)
+    {
+        answers.clear();
+        return requestsSentBy ([&]
+        {
+            for (int i = 0; i < rounds; ++i)
+                for (auto* editor : { &editorA, &editorB })
+                    answers.push_back (ForegroundProcessCheck::isThisProcessInForeground (editor));
+        });
+    };
+    const auto bothAre = [] (bool a, bool b, int rounds)
+    {
+        std::vector<bool> expected;
+        for (int i = 0; i < rounds; ++i)
+            expected.insert (expected.end(), { a, b });
+        return expected;
+    };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool a, b;
+    };
+
+    const std::vector<Step> steps {
+        { "another process's window active",       [&] { active.set (foreign.other); },            false, false },
+        { "a host window of this process active",  [&] { active.set (hostA.getWindowHandle()); }, true,  true },
+        { "another process's window active again", [&] { active.set (foreign.holder); },           false, false },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.change();
+        hearWindowSystem();
+        EXPECT_GT (poll (1), 0u) << "read again after the active window changed";
+        EXPECT_EQ (answers, bothAre (step.a, step.b, 1));
+        EXPECT_EQ (poll (50), 0u) << "each answer read once";
+        EXPECT_EQ (answers, bothAre (step.a, step.b, 50));
+    }
+
+    // The first editor's window put inside the active window of the other process, as a host that runs its
+    // plug-ins in a process of their own does: that window's answer is read again, the other's is kept.
+    {
+        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xReparentWindow (display,
+                                                          (::Window) (juce::pointer_sized_uint) editorA.getWindowHandle(),
+                                                          (::Window) (juce::pointer_sized_uint) foreign.holder, 0, 0);
+    }
+    hearWindowSystem();
+    bool inFront = false;
+    EXPECT_GT (requestsSentBy ([&] { inFront = ForegroundProcessCheck::isThisProcessInForeground (&editorA); }), 0u);
+    EXPECT_TRUE (inFront) << "held by the active window";
+    EXPECT_EQ (requestsSentBy ([&] { inFront = ForegroundProcessCheck::isThisProcessInForeground (&editorB); }), 0u)
+        << "the other editor's answer is kept";
+    EXPECT_FALSE (inFront);
+    EXPECT_EQ (poll (50), 0u);
+    EXPECT_EQ (answers, bothAre (true, false, 50));
 }
 #endif
 
