@@ -13,6 +13,7 @@
 #include "support/ForeignWindows.h"
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -302,38 +303,23 @@ public:
     ScopedRootActiveWindow()
     {
         juce::XWindowSystemUtilities::ScopedXLock lock;
-        juce::XWindowSystemUtilities::GetXProperty property (display, root, atom, 0, 1, false, XA_WINDOW);
-        hadValue = property.success && property.actualType == XA_WINDOW && property.actualFormat == 32;
+        juce::XWindowSystemUtilities::GetXProperty property (display, root, x11->xInternAtom (display, name, False),
+                                                             0, 1, false, XA_WINDOW);
 
-        if (hadValue && property.numItems > 0)
-            previous.push_back (*reinterpret_cast<unsigned long*> (property.data));
+        if (property.success && property.actualType == XA_WINDOW && property.actualFormat == 32 && property.numItems > 0)
+            previous = *reinterpret_cast<unsigned long*> (property.data);
     }
 
-    ~ScopedRootActiveWindow()
-    {
-        juce::XWindowSystemUtilities::ScopedXLock lock;
+    ~ScopedRootActiveWindow() { setWindowProperty (root, name, XA_WINDOW, previous.value_or (0), ! previous.has_value()); }
 
-        if (hadValue)
-            x11->xChangeProperty (display, root, atom, XA_WINDOW, 32, PropModeReplace,
-                                  reinterpret_cast<unsigned char*> (previous.data()), (int) previous.size());
-        else
-            x11->xDeleteProperty (display, root, atom);
-
-        x11->xSync (display, False);
-    }
-
-    void set (void* nativeWindow)
-    {
-        setWindowProperty (root, "_NET_ACTIVE_WINDOW", XA_WINDOW, (unsigned long) (juce::pointer_sized_uint) nativeWindow);
-    }
+    void set (void* nativeWindow) { setWindowProperty (root, name, XA_WINDOW, (unsigned long) (juce::pointer_sized_uint) nativeWindow); }
 
 private:
+    static constexpr auto name = "_NET_ACTIVE_WINDOW";
     juce::X11Symbols* x11 = juce::X11Symbols::getInstance();
     ::Display* display = juce::XWindowSystem::getInstance()->getDisplay();
     ::Window root = x11->xDefaultRootWindow (display);
-    Atom atom = x11->xInternAtom (display, "_NET_ACTIVE_WINDOW", False);
-    bool hadValue = false;
-    std::vector<unsigned long> previous;
+    std::optional<unsigned long> previous;
 };
 
 /** How many requests `poll` sends to the X server on JUCE's connection, which the foreground check reads on. */
